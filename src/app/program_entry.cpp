@@ -1,0 +1,30 @@
+#include "app/program_entry.h"
+
+#include <cstdlib>
+
+#include "app/program_state.h"
+#include "platform/runtime.h"
+#include "ui/main_window.h"
+
+namespace zorvek {
+
+namespace {
+
+void InitGraphicsModule() { GdiplusStartupOnce(); }
+
+}  // namespace
+
+void GdiplusStartupOnce() {
+  if (State().gdiplusToken == 0) State().gdiplusToken = platform::StartGraphics();
+}
+
+int ProgramEntry(int& argc, char** argv) {
+  platform::StartRuntime(argc, argv);
+  std::atexit(FreeGlobalsAtExit);
+  InitGraphicsModule();
+  LoadMainWindow();
+  platform::RunMessageLoop();
+  return 0;
+}
+
+}  // namespace zorvek

@@ -1,0 +1,21 @@
+#include "app/program_state.h"
+
+namespace zorvek {
+
+ProgramState& State() {
+  static ProgramState state;
+  return state;
+}
+
+void FreeGlobalsAtExit() {
+  ProgramState& s = State();
+  for (Text* field : {&s.packageFileName, &s.serviceName, &s.gid, &s.shareLink, &s.resolvedReferer,
+                      &s.feishuCookies, &s.museDeviceId, &s.rpcPort, &s.promptDeletePackage,
+                      &s.backgroundMusic, &s.installFolderName, &s.mainProgramName, &s.documentId,
+                      &s.officialSiteUrl, &s.announcement, &s.documentService, &s.backgroundImage,
+                      &s.announcementAutoOpen}) {
+    Text().swap(*field);
+  }
+}
+
+}  // namespace zorvek
