@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/program_state.h"
-#include "platform/runtime.h"
+#include "platform/qt/runtime.h"
 #include "ui/main_window.h"
 
 namespace zorvek {

@@ -1,4 +1,4 @@
-#include "platform/runtime.h"
+#include "platform/qt/runtime.h"
 
 #include <QApplication>
 #include <QDir>
