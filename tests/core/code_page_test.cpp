@@ -33,6 +33,13 @@ TEST(CodePage, StopsAtFirstZeroByte) {
   EXPECT_EQ(ConvertUtf8BytesToGbk(B({0, 'a'})), "");
 }
 
+TEST(CodePage, LineBreaksSurviveEveryRoute) {
+  const std::string gbk = "第一行\r\n第二行\n";
+  EXPECT_EQ(ConvertUtf8TextToGbk(ConvertGbkTextToUtf8(gbk)), gbk);
+  EXPECT_EQ(ConvertUtf16ToGbk(TextToUtf16Bytes(gbk)), gbk);
+  EXPECT_EQ(TextToUtf16Bytes("\r\n"), B({'\r', 0, '\n', 0, 0, 0}));
+}
+
 TEST(CodePage, CharacterGbkLacksBecomesQuestionMark) {
   EXPECT_EQ(ConvertUtf8TextToGbk(Utf8(u8"{\"n\":\"a😀b中\"}")), "{\"n\":\"a?b中\"}");
 }
