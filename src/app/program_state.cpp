@@ -2,9 +2,12 @@
 
 namespace zorvek {
 
+// Never destroyed: the exit routine registered with atexit may run after
+// function-local statics are gone, so the record outlives them and the exit
+// routine releases its texts.
 ProgramState& State() {
-  static ProgramState state;
-  return state;
+  static ProgramState* state = new ProgramState;
+  return *state;
 }
 
 void FreeGlobalsAtExit() {
