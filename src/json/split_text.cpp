@@ -1,0 +1,23 @@
+#include "json/split_text.h"
+
+#include "core/text_search.h"
+
+namespace zorvek {
+
+std::vector<Text> SplitText(std::string_view text, std::string_view delimiter) {
+  std::vector<Text> pieces;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    long long found = FindForward(text, delimiter, static_cast<long long>(from) + 1, false);
+    if (found < 0 || delimiter.empty()) {
+      pieces.emplace_back(text.substr(from));
+      break;
+    }
+    std::size_t at = static_cast<std::size_t>(found - 1);
+    pieces.emplace_back(text.substr(from, at - from));
+    from = at + delimiter.size();
+  }
+  return pieces;
+}
+
+}  // namespace zorvek
