@@ -1,0 +1,113 @@
+#include "engine/add_uri_request.h"
+
+#include <vector>
+
+#include "core/code_page.h"
+#include "engine/engine_endpoint.h"
+#include "engine/json_string.h"
+#include "json/json_document.h"
+
+namespace zorvek {
+
+namespace {
+
+constexpr char kCrlf[] = "\r\n";
+
+void Default(Text& value, const char* fallback) {
+  if (value.empty()) value = fallback;
+}
+
+std::vector<Text> SplitLines(const Text& text) {
+  std::vector<Text> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(kCrlf, from)) != Text::npos; from = at + 2)
+    lines.push_back(text.substr(from, at - from));
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
+// The engine takes several header lines only as an array; a raw CRLF inside
+// one string would be invalid JSON.
+Text HeaderValue(const Text& header) {
+  std::vector<Text> lines = SplitLines(header);
+  if (lines.size() == 1) return QuoteJsonString(header);
+  Text array = "[";
+  for (std::size_t i = 0; i < lines.size(); ++i) array += (i ? ", " : "") + QuoteJsonString(lines[i]);
+  return array + "]";
+}
+
+struct OptionValues {
+  Text dir, referer, header, userAgent, split, continueDownload, fileAllocation;
+};
+
+OptionValues QuoteOptions(const AddUriRequest& request) {
+  return {QuoteJsonString(request.dir, true),     QuoteJsonString(request.referer),
+          HeaderValue(request.header),            QuoteJsonString(request.userAgent),
+          QuoteJsonString(request.split),         QuoteJsonString(request.continueDownload),
+          QuoteJsonString(request.fileAllocation)};
+}
+
+Text BodyWithoutOut(const Text& uri, const OptionValues& v) {
+  return Text("{") + kCrlf +
+         "\t\"jsonrpc\": \"2.0\"," + kCrlf +
+         "\t\"method\": \"aria2.addUri\"," + kCrlf +
+         "\t\"params\": [" + EngineTokenParameter() + ", [" + uri + "], {" + kCrlf +
+         "\t\t\"dir\": " + v.dir + "," + kCrlf +
+         "\t\t\"referer\": " + v.referer + "," + kCrlf +
+         "\t\t\"header\": " + v.header + "," + kCrlf +
+         "\t\t\"user-agent\": " + v.userAgent + "," + kCrlf +
+         "\t\t\"split\": " + v.split + "," + kCrlf +
+         "\t\t\"continue\": " + v.continueDownload + "," + kCrlf +
+         "\t\t\"file-allocation\": " + v.fileAllocation + "," + kCrlf +
+         "\t\t\"max-tries\": \"0\"" + kCrlf +
+         "\t}]," + kCrlf +
+         "\t\"id\": 1" + kCrlf +
+         "}";
+}
+
+Text BodyWithOut(const Text& uri, const Text& out, const OptionValues& v) {
+  return Text("{") + kCrlf +
+         "\t\"jsonrpc\":\t\"2.0\"," + kCrlf +
+         "\t\"method\":\t\"aria2.addUri\"," + kCrlf +
+         "\t\"params\":\t" + kCrlf +
+         "\t[" + kCrlf +
+         "\t\t" + EngineTokenParameter() + "," + kCrlf +
+         "\t\t[" + kCrlf +
+         "\t\t\t" + uri + kCrlf +
+         "\t\t]," + kCrlf +
+         "\t\t{" + kCrlf +
+         "\t\t\t\"out\":\t" + out + "," + kCrlf +
+         "\t\t\t\"dir\":\t" + v.dir + "," + kCrlf +
+         "\t\t\t\"referer\":\t" + v.referer + "," + kCrlf +
+         "\t\t\t\"header\":\t" + v.header + "," + kCrlf +
+         "\t\t\t\"user-agent\":\t" + v.userAgent + "," + kCrlf +
+         "\t\t\t\"split\":\t" + v.split + "," + kCrlf +
+         "\t\t\t\"continue\":\t" + v.continueDownload + "," + kCrlf +
+         "\t\t\t\"file-allocation\":\t" + v.fileAllocation + "," + kCrlf +
+         "\t\t\t\"max-tries\":\t\"0\"" + kCrlf +
+         "\t\t}" + kCrlf +
+         "\t]," + kCrlf +
+         "\t\"id\":\t1" + kCrlf +
+         "}";
+}
+
+}  // namespace
+
+Text BuildAddUriBody(AddUriRequest request) {
+  Default(request.continueDownload, "true");
+  Default(request.fileAllocation, "prealloc");
+  Default(request.split, "32");
+  OptionValues values = QuoteOptions(request);
+  Text uri = QuoteJsonString(request.uri);
+  if (request.out.empty()) return BodyWithoutOut(uri, values);
+  return BodyWithOut(uri, QuoteJsonString(request.out), values);
+}
+
+Text PostAria2AddUri(const AddUriRequest& request) {
+  JsonDocument document;
+  Text reply = EngineReplyText(SendEngineRequest(ConvertGbkTextToUtf8(BuildAddUriBody(request))));
+  document.Parse(reply);
+  return document.GetText("result");
+}
+
+}  // namespace zorvek

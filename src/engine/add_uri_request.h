@@ -1,0 +1,33 @@
+// Submitting one download by URL (aria2.addUri).
+#pragma once
+
+#include "core/text.h"
+
+namespace zorvek {
+
+// Every field but `uri` may stay empty: out selects the template without
+// "out"; split, continueDownload and fileAllocation take "32", "true" and
+// "prealloc"; the others are sent empty.
+struct AddUriRequest {
+  Text uri;
+  Text out;
+  Text dir;
+  Text referer;
+  Text header;  // one or more header lines separated by CRLF
+  Text userAgent;
+  Text split;
+  Text continueDownload;
+  Text fileAllocation;
+};
+
+// The request body (GBK) in the engine's layout: tab-indented lines joined
+// by CRLF. Every value is a JSON string; a backslash in dir is sent as "\/"
+// (a forward slash to the engine), and a header of several lines becomes
+// the array of its lines.
+Text BuildAddUriBody(AddUriRequest request);
+
+// Sends the body (converted to UTF-8) and returns the new task's id, or an
+// empty text when the engine gives none.
+Text PostAria2AddUri(const AddUriRequest& request);
+
+}  // namespace zorvek

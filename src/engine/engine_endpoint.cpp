@@ -1,0 +1,30 @@
+#include "engine/engine_endpoint.h"
+
+#include <algorithm>
+
+#include "app/program_state.h"
+#include "core/time_stamp.h"
+#include "engine/json_string.h"
+#include "engine/rpc_secret.h"
+#include "net/wininet_request.h"
+
+namespace zorvek {
+
+namespace {
+constexpr int kMethodPost = 1;
+}
+
+Text EngineEndpointUrl() {
+  return "http://127.0.0.1:" + State().rpcPort + "/jsonrpc?tm=" + FormatUnixTimestamp();
+}
+
+Bytes SendEngineRequest(const Text& body) { return SendWinInetRequest(EngineEndpointUrl(), kMethodPost, body); }
+
+Text EngineReplyText(const Bytes& reply) {
+  auto end = std::find(reply.begin(), reply.end(), 0);
+  return Text(reply.begin(), end);
+}
+
+Text EngineTokenParameter() { return QuoteJsonString("token:" + CurrentRpcSecret()); }
+
+}  // namespace zorvek

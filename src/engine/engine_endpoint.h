@@ -1,0 +1,23 @@
+// The one way in which every JSON-RPC call reaches the engine: a POST to the
+// loopback interface on ProgramState.rpcPort, path "/jsonrpc?tm=" followed by
+// a fresh 13-digit time stamp.
+#pragma once
+
+#include "core/text.h"
+
+namespace zorvek {
+
+// "http://127.0.0.1:<rpcPort>/jsonrpc?tm=<time stamp>".
+Text EngineEndpointUrl();
+
+// Sends `body` as it stands and returns the reply bytes (empty when the
+// engine did not answer).
+Bytes SendEngineRequest(const Text& body);
+
+// The reply as text, up to its first zero byte.
+Text EngineReplyText(const Bytes& reply);
+
+// "\"token:<secret>\"", the first parameter of every request.
+Text EngineTokenParameter();
+
+}  // namespace zorvek

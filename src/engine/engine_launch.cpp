@@ -1,0 +1,63 @@
+#include "engine/engine_launch.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "app/program_state.h"
+#include "engine/engine_command_line.h"
+#include "engine/engine_endpoint.h"
+#include "engine/public_ip.h"
+#include "engine/rpc_secret.h"
+#include "json/json_document.h"
+#include "platform/process.h"
+
+namespace zorvek {
+
+namespace {
+
+// A freshly started engine needs a moment before it listens.
+constexpr int kReadinessTimeoutMs = 5000;
+constexpr auto kReadinessPollInterval = std::chrono::milliseconds(100);
+
+Text GetVersionBody() {
+  return "{\"jsonrpc\":\"2.0\",\"method\":\"aria2.getVersion\",\"params\":[" + EngineTokenParameter() + "],\"id\":1}";
+}
+
+}  // namespace
+
+long GetOwnProcessId() { return static_cast<long>(platform::OwnProcessId()); }
+
+bool WaitForEngineVersion(int timeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  Text body = GetVersionBody();
+  for (;;) {
+    Text reply = EngineReplyText(SendEngineRequest(body));
+    // Any answer, an error included, means the engine is listening: decide now.
+    if (!reply.empty()) {
+      JsonDocument document;
+      document.Parse(reply);
+      bool ready = !document.GetText("result.version").empty();
+      document.Clear();
+      return ready;
+    }
+    if (std::chrono::steady_clock::now() + kReadinessPollInterval > deadline) return false;
+    std::this_thread::sleep_for(kReadinessPollInterval);
+  }
+}
+
+int StartAria2Engine(EngineLaunchOptions options) {
+  // Each launch gets a secret of its own; a caller's own secret is passed to
+  // the engine as given.
+  RenewRpcSecret();
+  ApplyEngineLaunchDefaults(options);
+  State().rpcPort = options.rpcPort;
+
+  platform::SpawnRequest request;
+  request.argv = BuildEngineArguments(options, LookUpPublicIp(), std::to_string(GetOwnProcessId()));
+  request.hidden = !options.showWindow;
+  if (platform::SpawnProcess(request) == 0) return 0;
+  return WaitForEngineVersion(kReadinessTimeoutMs) ? 1 : 0;
+}
+
+}  // namespace zorvek

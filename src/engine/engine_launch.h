@@ -1,0 +1,22 @@
+// Starting the download engine and checking that it answers.
+#pragma once
+
+#include "core/text.h"
+#include "engine/engine_launch_options.h"
+
+namespace zorvek {
+
+// Starts aria2c hidden (output to /dev/null) with the options filled in,
+// copies the RPC port into ProgramState.rpcPort and waits a few seconds at
+// most for the engine to answer aria2.getVersion. Returns 1 when it answered
+// with a version, else 0 (not started, never listening, wrong secret).
+int StartAria2Engine(EngineLaunchOptions options);
+
+// The id of this process, as the engine's --stop-with-process needs it.
+long GetOwnProcessId();
+
+// Asks the engine at ProgramState.rpcPort for its version until it answers
+// or `timeoutMs` has passed; true when the answer carries a version.
+bool WaitForEngineVersion(int timeoutMs);
+
+}  // namespace zorvek
