@@ -19,20 +19,13 @@ char32_t DecodeAt(std::string_view s, std::size_t& i) {
     return lead;
   }
   int extra = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
-  if (extra == 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-    ++i;
-    return kReplacement;
-  }
+  ++i;
+  if (extra == 0) return kReplacement;
   char32_t cp = lead & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    std::uint8_t next = byte(i + static_cast<std::size_t>(k));
-    if ((next & 0xC0) != 0x80) {
-      i += static_cast<std::size_t>(k);
-      return kReplacement;
-    }
-    cp = cp << 6 | (next & 0x3F);
+  for (int k = 0; k < extra; ++k, ++i) {
+    if (i >= s.size() || (byte(i) & 0xC0) != 0x80) return kReplacement;
+    cp = cp << 6 | (byte(i) & 0x3F);
   }
-  i += static_cast<std::size_t>(extra) + 1;
   return cp;
 }
 
