@@ -1,0 +1,212 @@
+#include "support/fake_web_server.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <list>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "support/http_wire.h"
+#include "support/test_authority.h"
+
+namespace zorvek::test {
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+int ListenOnLoopback(int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 64) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    close(fd);
+    throw std::runtime_error("cannot listen on loopback");
+  }
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+}  // namespace
+
+std::string RecordedRequest::Path() const { return target.substr(0, target.find('?')); }
+
+std::string RecordedRequest::Header(std::string_view name) const {
+  for (const auto& [n, v] : headers) {
+    if (SameName(n, name)) return v;
+  }
+  return "";
+}
+
+bool RecordedRequest::HasHeader(std::string_view name) const {
+  for (const auto& [n, v] : headers) {
+    if (SameName(n, name)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> RecordedRequest::HeaderNames() const {
+  std::vector<std::string> names;
+  for (const auto& [n, v] : headers) names.push_back(n);
+  return names;
+}
+
+struct FakeWebServer::Impl {
+  Scheme scheme;
+  SSL_CTX* tls = nullptr;
+  int listener = -1;
+  int port = 0;
+  std::atomic<bool> stopping{false};
+  std::thread acceptor;
+  std::mutex mutex;
+  std::list<std::thread> connections;
+  std::map<std::string, ReplyHandler> routes;
+  ReplyHandler fallback;
+  std::vector<RecordedRequest> records;
+
+  CannedReply Answer(const RecordedRequest& request) {
+    ReplyHandler handler;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      records.push_back(request);
+      auto found = routes.find(request.target);
+      if (found == routes.end()) found = routes.find(request.Path());
+      handler = found != routes.end() ? found->second : fallback;
+    }
+    if (!handler) return CannedReply{.status = 404, .headers = {}, .body = ""};
+    return handler(request);
+  }
+
+  void Serve(int fd) {
+    WireConnection connection(fd, tls, stopping);
+    if (!connection.ok()) return;
+    RecordedRequest request;
+    while (connection.ReadRequest(request)) {
+      CannedReply reply = Answer(request);
+      if (!connection.WriteReply(reply, request.method == "HEAD")) return;
+      request = RecordedRequest{};
+    }
+  }
+
+  void AcceptLoop() {
+    while (!stopping) {
+      pollfd p{listener, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      std::lock_guard<std::mutex> lock(mutex);
+      connections.emplace_back([this, fd] { Serve(fd); });
+    }
+  }
+};
+
+FakeWebServer::FakeWebServer(Scheme scheme, Authority authority)
+    : FakeWebServer((PrepareTestNetwork(), scheme), authority, NoPrepare{}) {}
+
+FakeWebServer::FakeWebServer(Scheme scheme, Authority authority, NoPrepare) : impl_(new Impl) {
+  impl_->scheme = scheme;
+  if (scheme == Scheme::kHttps) {
+    TestAuthority& ca = authority == Authority::kUnknown ? UnknownTestAuthority() : TrustedTestAuthority();
+    impl_->tls = ca.NewServerContext();
+  }
+  impl_->listener = ListenOnLoopback(impl_->port);
+  impl_->acceptor = std::thread([this] { impl_->AcceptLoop(); });
+}
+
+FakeWebServer::~FakeWebServer() {
+  impl_->stopping = true;
+  impl_->acceptor.join();
+  for (auto& t : impl_->connections) t.join();
+  close(impl_->listener);
+  if (impl_->tls) SSL_CTX_free(impl_->tls);
+}
+
+int FakeWebServer::Port() const { return impl_->port; }
+
+std::string FakeWebServer::Url(std::string_view path) const {
+  std::string base = impl_->scheme == Scheme::kHttps ? "https://localhost:" : "http://127.0.0.1:";
+  return base + std::to_string(impl_->port) + std::string(path);
+}
+
+void FakeWebServer::Reply(std::string path, CannedReply reply) {
+  Handle(std::move(path), [reply](const RecordedRequest&) { return reply; });
+}
+
+void FakeWebServer::Handle(std::string path, ReplyHandler handler) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->routes[std::move(path)] = std::move(handler);
+}
+
+void FakeWebServer::SetFallback(ReplyHandler handler) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->fallback = std::move(handler);
+}
+
+std::vector<RecordedRequest> FakeWebServer::Requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->records;
+}
+
+RecordedRequest FakeWebServer::LastRequest() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->records.empty() ? RecordedRequest{} : impl_->records.back();
+}
+
+void FakeWebServer::Clear() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->routes.clear();
+  impl_->fallback = nullptr;
+  impl_->records.clear();
+}
+
+FakeWebServer& RoutedServer(Scheme scheme) {
+  // Never destroyed: requests may reach them until the process ends.
+  static FakeWebServer* http = new FakeWebServer(Scheme::kHttp, Authority::kTestAuthority,
+                                                 FakeWebServer::NoPrepare{});
+  static FakeWebServer* https = new FakeWebServer(Scheme::kHttps, Authority::kTestAuthority,
+                                                  FakeWebServer::NoPrepare{});
+  return scheme == Scheme::kHttps ? *https : *http;
+}
+
+void PrepareTestNetwork() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    setenv("ZORVEK_CA_FILE", TrustedTestAuthority().PemFile().c_str(), 1);
+    std::string routes = ":80:127.0.0.1:" + std::to_string(RoutedServer(Scheme::kHttp).Port()) +
+                         ",:443:127.0.0.1:" + std::to_string(RoutedServer(Scheme::kHttps).Port());
+    setenv("ZORVEK_CONNECT_TO", routes.c_str(), 1);
+  });
+}
+
+std::string TestAuthorityFile() { return TrustedTestAuthority().PemFile(); }
+
+std::string Gzip(std::string_view data) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, data.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+}  // namespace zorvek::test

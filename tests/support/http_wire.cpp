@@ -1,0 +1,143 @@
+#include "support/http_wire.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <strings.h>
+
+namespace zorvek::test {
+namespace {
+
+const char* ReasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+  }
+}
+
+bool WaitReadable(int fd, const std::atomic<bool>& stopping) {
+  while (!stopping) {
+    pollfd p{fd, POLLIN, 0};
+    int r = poll(&p, 1, 100);
+    if (r > 0) return true;
+    if (r < 0) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+WireConnection::WireConnection(int fd, SSL_CTX* tls, const std::atomic<bool>& stopping)
+    : fd_(fd), stopping_(stopping) {
+  if (!tls) return;
+  ssl_ = SSL_new(tls);
+  SSL_set_fd(ssl_, fd_);
+  ok_ = SSL_accept(ssl_) == 1;
+}
+
+WireConnection::~WireConnection() {
+  if (ssl_) {
+    if (ok_) SSL_shutdown(ssl_);
+    SSL_free(ssl_);
+  }
+  close(fd_);
+}
+
+bool WireConnection::Fill() {
+  char buf[16384];
+  if (!(ssl_ && SSL_pending(ssl_) > 0) && !WaitReadable(fd_, stopping_)) return false;
+  int n = ssl_ ? SSL_read(ssl_, buf, sizeof buf) : static_cast<int>(recv(fd_, buf, sizeof buf, 0));
+  if (n <= 0) return false;
+  pending_.append(buf, static_cast<std::size_t>(n));
+  return true;
+}
+
+bool WireConnection::ReadLine(std::string& line) {
+  std::size_t end;
+  while ((end = pending_.find("\r\n")) == std::string::npos) {
+    if (!Fill()) return false;
+  }
+  line = pending_.substr(0, end);
+  pending_.erase(0, end + 2);
+  return true;
+}
+
+bool WireConnection::ReadExactly(std::size_t n, std::string& out) {
+  while (pending_.size() < n) {
+    if (!Fill()) return false;
+  }
+  out.append(pending_, 0, n);
+  pending_.erase(0, n);
+  return true;
+}
+
+bool WireConnection::ReadChunkedBody(std::string& body) {
+  for (;;) {
+    std::string sizeLine;
+    if (!ReadLine(sizeLine)) return false;
+    std::size_t size = std::strtoul(sizeLine.c_str(), nullptr, 16);
+    if (size == 0) break;
+    std::string crlf;
+    if (!ReadExactly(size, body) || !ReadLine(crlf)) return false;
+  }
+  std::string trailer;
+  do {
+    if (!ReadLine(trailer)) return false;
+  } while (!trailer.empty());
+  return true;
+}
+
+bool WireConnection::ReadRequest(RecordedRequest& request) {
+  std::string line;
+  if (!ReadLine(line)) return false;
+  std::size_t sp1 = line.find(' '), sp2 = line.rfind(' ');
+  if (sp1 == std::string::npos || sp2 <= sp1) return false;
+  request.method = line.substr(0, sp1);
+  request.target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+  while (ReadLine(line)) {
+    if (line.empty()) break;
+    std::size_t colon = line.find(':');
+    std::string value = colon == std::string::npos ? "" : line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(" \t") == std::string::npos ? value.size()
+                                                                       : value.find_first_not_of(" \t"));
+    request.headers.emplace_back(line.substr(0, colon), value);
+  }
+  if (!line.empty()) return false;
+  if (request.Header("Expect") == "100-continue") WriteAll("HTTP/1.1 100 Continue\r\n\r\n");
+  if (strcasecmp(request.Header("Transfer-Encoding").c_str(), "chunked") == 0) {
+    return ReadChunkedBody(request.body);
+  }
+  std::size_t length = std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
+  return ReadExactly(length, request.body);
+}
+
+bool WireConnection::WriteAll(const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    int n = ssl_ ? SSL_write(ssl_, data.data() + done, static_cast<int>(data.size() - done))
+                 : static_cast<int>(send(fd_, data.data() + done, data.size() - done, MSG_NOSIGNAL));
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool WireConnection::WriteReply(const CannedReply& reply, bool headOnly) {
+  std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonPhrase(reply.status) + "\r\n";
+  for (const auto& [name, value] : reply.headers) out += name + ": " + value + "\r\n";
+  out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n\r\n";
+  if (!headOnly) out += reply.body;
+  return WriteAll(out);
+}
+
+}  // namespace zorvek::test
