@@ -1,0 +1,33 @@
+#include "platform/qt/folder_chooser.h"
+
+#include <QFileDialog>
+
+#include "platform/qt/qt_text.h"
+#include "platform/qt/ui_thread.h"
+
+namespace zorvek::platform {
+
+namespace {
+
+class QtFolderChooser : public FolderChooserService {
+ public:
+  std::string Choose(std::string_view title) override {
+    return ReadOnUiThread<std::string>([&] {
+      QString folder = QFileDialog::getExistingDirectory(nullptr, QStringFromGbk(title));
+      while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+      return GbkFromQString(folder);
+    });
+  }
+};
+
+}  // namespace
+
+template <>
+FolderChooserService& Seam<FolderChooserService>::Real() {
+  static QtFolderChooser service;
+  return service;
+}
+
+std::string ChooseFolder(std::string_view title) { return Seam<FolderChooserService>::Get().Choose(title); }
+
+}  // namespace zorvek::platform

@@ -1,0 +1,22 @@
+#include "platform/qt/ui_thread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+namespace zorvek::platform {
+
+bool IsUiThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+void RunOnUiThread(const std::function<void()>& work) {
+  if (IsUiThread()) {
+    work();
+    return;
+  }
+  QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace zorvek::platform
