@@ -1,0 +1,15 @@
+// Folder tests and creation on GBK paths.
+#pragma once
+
+#include <string_view>
+
+namespace zorvek::platform {
+
+// True when `path` names an existing directory (links to one included).
+bool IsDirectory(std::string_view path);
+
+// Creates the one directory `path` (mode 0755 before the umask); false when
+// it could not be made, an existing one included.
+bool MakeDirectory(std::string_view path);
+
+}  // namespace zorvek::platform

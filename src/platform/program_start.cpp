@@ -1,0 +1,48 @@
+#include "platform/program_start.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "platform/native_text.h"
+#include "platform/process.h"
+
+namespace zorvek::platform {
+
+namespace {
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return path;
+  std::string folder = GbkFromNative(buffer);
+  if (folder.back() != '/') folder.push_back('/');
+  return folder + path;
+}
+
+// A child that is let go must still be waited for, or it stays a zombie
+// until the program ends.
+void ReapInBackground(pid_t pid) {
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+}
+
+}  // namespace
+
+pid_t StartProgram(const ProgramStart& start) {
+  SpawnRequest request;
+  request.argv.push_back(AbsolutePath(start.path));
+  request.argv.insert(request.argv.end(), start.args.begin(), start.args.end());
+  request.workingFolder = start.workingFolder;
+  request.hidden = false;
+  pid_t pid = SpawnProcess(request);
+  if (pid > 0 && !start.keepHandle) ReapInBackground(pid);
+  return pid;
+}
+
+}  // namespace zorvek::platform
