@@ -12,11 +12,23 @@ namespace {
 
 constexpr int kCornerRadius = 4;
 
+// The shadow and its follower are found among the owner's children by name.
+const QString kShadowName = QStringLiteral("Vireo.WndShadow");
+const QString kFollowerName = QStringLiteral("Vireo.WndShadow.Proc");
+
+template <class Child>
+Child* FindChildNamed(QWidget* owner, const QString& name) {
+  return dynamic_cast<Child*>(owner->findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+}
+
 // Keeps the shadow after its owner: moves, size and state changes, showing
 // and hiding. Lives as the owner's child; one per owner.
 class ShadowFollower : public QObject {
  public:
-  explicit ShadowFollower(QWidget* owner) : QObject(owner), owner_(owner) { owner->installEventFilter(this); }
+  explicit ShadowFollower(QWidget* owner) : QObject(owner), owner_(owner) {
+    setObjectName(kFollowerName);
+    owner->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -35,9 +47,7 @@ class ShadowFollower : public QObject {
   QWidget* owner_;
 };
 
-ShadowFollower* FindFollower(QWidget* owner) {
-  return owner->findChild<ShadowFollower*>(QString(), Qt::FindDirectChildrenOnly);
-}
+ShadowFollower* FindFollower(QWidget* owner) { return FindChildNamed<ShadowFollower>(owner, kFollowerName); }
 
 void RemoveShadow(QWidget* owner) {
   delete FindShadowWindow(owner);
@@ -56,6 +66,7 @@ constexpr double kPixelCentre = 0.5;
 ShadowWindow::ShadowWindow(QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
                          Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint) {
+  setObjectName(kShadowName);
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -93,9 +104,7 @@ int SetWindowShadow(QWidget* owner, ColorRef colour, std::optional<int> size) {
   return 1;
 }
 
-ShadowWindow* FindShadowWindow(QWidget* owner) {
-  return owner->findChild<ShadowWindow*>(QString(), Qt::FindDirectChildrenOnly);
-}
+ShadowWindow* FindShadowWindow(QWidget* owner) { return FindChildNamed<ShadowWindow>(owner, kShadowName); }
 
 ShadowWindow* GetOrCreateShadowWindow(QWidget* owner) {
   if (ShadowWindow* shadow = FindShadowWindow(owner)) return shadow;

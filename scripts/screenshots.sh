@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Renders the main window on each page (and the popup and loading window)
+# into $BUILD_DIR/screenshots/ for a reviewer to look at. Runs offscreen;
+# no display is needed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target ui_screenshots
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/tests/ui/ui_screenshots" "$BUILD_DIR/screenshots"
