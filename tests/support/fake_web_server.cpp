@@ -74,7 +74,11 @@ struct FakeWebServer::Impl {
   std::atomic<bool> stopping{false};
   std::thread acceptor;
   std::mutex mutex;
-  std::list<std::thread> connections;
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
+  };
+  std::list<Connection> connections;
   std::map<std::string, ReplyHandler> routes;
   ReplyHandler fallback;
   std::vector<RecordedRequest> records;
@@ -103,6 +107,19 @@ struct FakeWebServer::Impl {
     }
   }
 
+  // The routed servers live for the whole process: finished connection
+  // threads are joined as new ones come.
+  void ReapFinished() {
+    for (auto it = connections.begin(); it != connections.end();) {
+      if (*it->done) {
+        it->thread.join();
+        it = connections.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
   void AcceptLoop() {
     while (!stopping) {
       pollfd p{listener, POLLIN, 0};
@@ -110,7 +127,12 @@ struct FakeWebServer::Impl {
       int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
       std::lock_guard<std::mutex> lock(mutex);
-      connections.emplace_back([this, fd] { Serve(fd); });
+      ReapFinished();
+      Connection& c = connections.emplace_back();
+      c.thread = std::thread([this, fd, done = c.done] {
+        Serve(fd);
+        *done = true;
+      });
     }
   }
 };
@@ -131,7 +153,7 @@ FakeWebServer::FakeWebServer(Scheme scheme, Authority authority, NoPrepare) : im
 FakeWebServer::~FakeWebServer() {
   impl_->stopping = true;
   impl_->acceptor.join();
-  for (auto& t : impl_->connections) t.join();
+  for (auto& c : impl_->connections) c.thread.join();
   close(impl_->listener);
   if (impl_->tls) SSL_CTX_free(impl_->tls);
 }
