@@ -1,4 +1,4 @@
-#include "json/split_text.h"
+#include "core/text_split.h"
 
 #include "core/text_search.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/text_search.h"
-#include "json/split_text.h"
+#include "core/text_split.h"
 
 namespace zorvek {
 

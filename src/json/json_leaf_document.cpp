@@ -1,7 +1,7 @@
 #include "json/json_leaf_document.h"
 
 #include "json/json_library_script.h"
-#include "json/split_text.h"
+#include "core/text_split.h"
 
 namespace zorvek {
 

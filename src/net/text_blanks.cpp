@@ -51,22 +51,6 @@ Text RemoveBlanks(std::string_view text) {
   return out;
 }
 
-std::vector<Text> SplitText(std::string_view text, std::string_view delimiter) {
-  std::vector<Text> items;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    long long at = FindForward(text, delimiter, static_cast<long long>(start) + 1, false);
-    if (at < 0) {
-      items.emplace_back(text.substr(start));
-      break;
-    }
-    std::size_t end = static_cast<std::size_t>(at - 1);
-    items.emplace_back(text.substr(start, end - start));
-    start = end + delimiter.size();
-  }
-  return items;
-}
-
 Text JoinText(const std::vector<Text>& items, std::string_view delimiter) {
   Text out;
   for (std::size_t i = 0; i < items.size(); ++i) {

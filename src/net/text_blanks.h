@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "core/text_split.h"
 
 namespace zorvek {
 
@@ -13,9 +14,6 @@ Text TrimBlanks(std::string_view text);
 Text TrimLeadingBlanks(std::string_view text);
 Text RemoveBlanks(std::string_view text);
 
-// Splits at every `delimiter`; an empty piece between two delimiters counts,
-// a trailing delimiter adds none, and the empty text gives no piece.
-std::vector<Text> SplitText(std::string_view text, std::string_view delimiter);
 Text JoinText(const std::vector<Text>& items, std::string_view delimiter);
 
 // GBK-aware search ignoring ASCII case: true when `what` occurs in `text`.
