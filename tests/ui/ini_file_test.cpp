@@ -58,7 +58,7 @@ TEST_F(IniFileTest, RewritingKeepsOtherLinesAndSections) {
   EXPECT_EQ(ReadIniValue(Path("a.ini"), "配置", "名称"), "甲");
 }
 
-TEST_F(IniFileTest, MissingPiecesGiveTheFallback) {
+TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheFallback) {
   Put("a.ini", "[配置]\r\n别的=1\r\n[註冊]\r\n键=\"带引号 \"\r\n");
   struct Case {
     const char* file;

@@ -1,4 +1,4 @@
-// The runtime's MP3 player: one piece of background music at a time.
+// The runtime's MP3 player: one background tune at a time.
 // Without a sound device the music plays silently; a missing or broken file
 // gives silence too, never a message or a crash.
 #pragma once
