@@ -1,45 +1,33 @@
 #include "engine/public_ip.h"
 
-#include <curl/curl.h>
-
-#include <memory>
 #include <mutex>
 
 #include "core/text_cut.h"
+#include "net/curl_http_client.h"
+#include "net/curl_request.h"
 
 namespace zorvek {
 
 namespace {
 
 // A machine without this page must still start quickly.
-constexpr long kConnectTimeoutMs = 2000;
-constexpr long kTotalTimeoutMs = 4000;
+constexpr std::int32_t kConnectTimeoutMs = 2000;
+constexpr std::int32_t kTotalTimeoutMs = 4000;
 
 std::mutex urlMutex;
 Text pageUrl = "https://ip.tool.chinaz.com/";
 
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* out) {
-  static_cast<Text*>(out)->append(data, size * count);
-  return size * count;
-}
-
-struct EasyCleanup {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-
-// The whole page, or empty on any failure.
+// The whole page as it came, or empty when nothing could be read.
 Text ReadPage(const Text& url) {
-  std::unique_ptr<CURL, EasyCleanup> curl(curl_easy_init());
-  if (!curl) return {};
-  Text body;
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, AppendBody);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-  return curl_easy_perform(curl.get()) == CURLE_OK ? body : Text();
+  CurlHttpClient client;
+  InitCurlHttpClient(client);
+  client.SetFollowLocation(true);
+  client.SetTimeoutsMs(kConnectTimeoutMs, kTotalTimeoutMs);
+  client.Open(Text("GET"), url);
+  client.SendText();
+  Text page = ToText(client.GetResponseBytes());
+  client.Release();
+  return page;
 }
 
 }  // namespace
@@ -57,8 +45,7 @@ void SetPublicIpPageUrl(const Text& url) {
 Text LookUpPublicIp() {
   Text url = PublicIpPageUrl();
   if (url.empty()) return {};
-  Text page = ReadPage(url);
-  return GetTextBetween(page, "<dd class=\"fz24\">", "</dd>");
+  return GetTextBetween(ReadPage(url), "<dd class=\"fz24\">", "</dd>");
 }
 
 }  // namespace zorvek

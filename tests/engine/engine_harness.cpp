@@ -1,0 +1,158 @@
+#include "engine_harness.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "engine/engine_archive.h"
+#include "platform/zip_extract.h"
+
+namespace zorvek::test {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "zorvek-engine-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  path_ = std::string(made ? made : "/tmp") + "/";
+}
+
+TempFolder::~TempFolder() {
+  std::error_code error;
+  fs::remove_all(path_, error);
+}
+
+int FreeTcpPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string UnpackEngine(const std::string& folder) {
+  auto payload = EmbeddedPayload(Aria2ZipX64);
+  WriteFile(folder + "Aria2.zip", std::string(payload.begin(), payload.end()));
+  platform::ExtractZipArchive(folder + "Aria2.zip", folder);
+  return folder + "aria2c";
+}
+
+namespace {
+
+char ProcessState(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
+bool Alive(pid_t pid) {
+  char state = ProcessState(pid);
+  return state != 0 && state != 'Z' && state != 'X';
+}
+
+std::set<std::string> SocketInodes(pid_t pid) {
+  std::set<std::string> inodes;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    std::string target = fs::read_symlink(entry.path(), error).string();
+    if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+  }
+  return inodes;
+}
+
+// "0100007F:1B5E" or the 32-digit IPv6 form, as /proc/net writes it.
+std::string AddressText(const std::string& hex, bool v6) {
+  unsigned char bytes[16] = {};
+  std::size_t count = v6 ? 16 : 4;
+  // The kernel prints each 32-bit word in host order.
+  for (std::size_t word = 0; word < count / 4; ++word) {
+    std::uint32_t value = static_cast<std::uint32_t>(std::stoul(hex.substr(word * 8, 8), nullptr, 16));
+    std::memcpy(bytes + word * 4, &value, 4);
+  }
+  char text[INET6_ADDRSTRLEN] = {};
+  inet_ntop(v6 ? AF_INET6 : AF_INET, bytes, text, sizeof text);
+  return text;
+}
+
+void CollectListeners(const std::string& table, bool v6, const std::set<std::string>& inodes,
+                      std::vector<std::string>& out) {
+  std::istringstream lines(ReadFile(table));
+  std::string line;
+  std::getline(lines, line);  // column titles
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    if (state == "0A" && inodes.count(inode)) out.push_back(AddressText(local.substr(0, local.find(':')), v6));
+  }
+}
+
+}  // namespace
+
+std::vector<pid_t> ProcessesRunning(const std::string& exePath) {
+  std::vector<pid_t> pids;
+  std::error_code error;
+  std::string wanted = fs::weakly_canonical(exePath, error).string();
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
+    pid_t pid = std::atoi(name.c_str());
+    if (!linkError && exe.string() == wanted && Alive(pid)) pids.push_back(pid);
+  }
+  return pids;
+}
+
+bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    waitpid(pid, nullptr, WNOHANG);
+    if (!Alive(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+void KillProcessesRunning(const std::string& exePath) {
+  for (pid_t pid : ProcessesRunning(exePath)) {
+    kill(pid, SIGKILL);
+    WaitForProcessEnd(pid, std::chrono::seconds(5));
+  }
+}
+
+std::vector<std::string> ListeningAddresses(pid_t pid) {
+  std::set<std::string> inodes = SocketInodes(pid);
+  std::vector<std::string> addresses;
+  CollectListeners("/proc/net/tcp", false, inodes, addresses);
+  CollectListeners("/proc/net/tcp6", true, inodes, addresses);
+  return addresses;
+}
+
+}  // namespace zorvek::test

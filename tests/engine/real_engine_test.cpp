@@ -1,0 +1,221 @@
+// The real aria2c, unpacked from the program's own archive into a temporary
+// working folder, against local servers only.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <thread>
+
+#include "app/program_state.h"
+#include "core/byte_size.h"
+#include "core/code_page.h"
+#include "engine/add_uri_request.h"
+#include "engine/engine_command_line.h"
+#include "engine/engine_launch.h"
+#include "engine/engine_requests.h"
+#include "engine/public_ip.h"
+#include "engine/task_status.h"
+#include "engine_harness.h"
+#include "platform/process.h"
+#include "range_file_server.h"
+
+namespace zorvek {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::RangeFileServer;
+
+std::string RandomContent(std::size_t size) {
+  std::mt19937 generator(42);
+  std::string content(size, '\0');
+  for (char& c : content) c = static_cast<char>(generator());
+  return content;
+}
+
+class RealEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetPublicIpPageUrl("");  // never leave this machine
+    exe_ = test::UnpackEngine(folder_.Path());
+    options_.exePath = exe_;
+    options_.rpcPort = std::to_string(test::FreeTcpPort());
+    options_.listenPort = std::to_string(test::FreeTcpPort());
+    options_.dhtPort = std::to_string(test::FreeTcpPort());
+  }
+  void TearDown() override { test::KillProcessesRunning(exe_); }
+
+  pid_t EnginePid() const {
+    std::vector<pid_t> pids = test::ProcessesRunning(exe_);
+    return pids.size() == 1 ? pids[0] : 0;
+  }
+
+  // Polls the task until its status word is `word` (or time runs out).
+  TaskStatus WaitForStatus(const Text& gid, const Text& word, std::chrono::seconds timeout = 30s) {
+    TaskStatus status;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+      status = TaskStatus{};
+      status.gid = gid;
+      QueryAria2TaskStatus(status);
+      if (status.statusText == word) break;
+      std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return status;
+  }
+
+  Text Submit(const Text& url, const Text& out) {
+    AddUriRequest request;
+    request.uri = url;
+    request.out = out;
+    request.dir = downloads_;
+    request.fileAllocation = "trunc";
+    return PostAria2AddUri(request);
+  }
+
+  test::TempFolder folder_;
+  std::string exe_;
+  std::string downloads_ = folder_.Path() + "下载 目录/";
+  EngineLaunchOptions options_;
+};
+
+TEST_F(RealEngine, StartsListensOnLoopbackOnlyAndEndsAfterShutdown) {
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  EXPECT_EQ(State().rpcPort, options_.rpcPort);
+  pid_t pid = EnginePid();
+  ASSERT_NE(pid, 0);
+  std::vector<std::string> listening = test::ListeningAddresses(pid);
+  EXPECT_FALSE(listening.empty());
+  for (const std::string& address : listening) EXPECT_TRUE(address == "127.0.0.1" || address == "::1") << address;
+
+  ShutdownAria2Engine();
+  EXPECT_TRUE(test::WaitForProcessEnd(pid, 15s));
+}
+
+TEST_F(RealEngine, WrongSecretOrNoListeningEngineGivesZero) {
+  EngineLaunchOptions wrongSecret = options_;
+  wrongSecret.rpcSecret = "not-the-launch-secret";
+  EXPECT_EQ(StartAria2Engine(wrongSecret), 0);
+  test::KillProcessesRunning(exe_);
+
+  // An "engine" that starts and ends at once never listens.
+  fs::copy_file("/bin/true", exe_, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(StartAria2Engine(options_), 0);
+  EngineLaunchOptions missing = options_;
+  missing.exePath = folder_.Path() + "none/aria2c";
+  EXPECT_EQ(StartAria2Engine(missing), 0);
+}
+
+TEST_F(RealEngine, EndsWhenTheOwningProcessEnds) {
+  platform::SpawnRequest sleeper;
+  sleeper.argv = {"/bin/sleep", "60"};
+  pid_t owner = platform::SpawnProcess(sleeper);
+  ASSERT_NE(owner, 0);
+  ApplyEngineLaunchDefaults(options_);
+  platform::SpawnRequest engineStart;
+  engineStart.argv = BuildEngineArguments(options_, "", std::to_string(owner));
+  ASSERT_NE(platform::SpawnProcess(engineStart), 0);
+  State().rpcPort = options_.rpcPort;
+  ASSERT_TRUE(WaitForEngineVersion(5000));
+  pid_t engine = EnginePid();
+  ASSERT_NE(engine, 0);
+
+  kill(owner, SIGKILL);
+  waitpid(owner, nullptr, 0);
+  EXPECT_TRUE(test::WaitForProcessEnd(engine, 15s));
+}
+
+TEST_F(RealEngine, DownloadsToCompleteWithHeaderLinesAndStatusTexts) {
+  const std::string content = RandomContent(3 * 1048576);
+  RangeFileServer server("pkg.bin", content);
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  AddUriRequest request;
+  request.uri = server.Url("/pkg.bin");
+  request.out = "安装包.bin";
+  request.dir = downloads_;
+  request.header = "X-One: 1\r\nX-Two: 2";
+  request.fileAllocation = "trunc";
+  Text gid = PostAria2AddUri(request);
+  ASSERT_FALSE(gid.empty());
+
+  TaskStatus status = WaitForStatus(gid, "完成");
+  EXPECT_EQ(status.statusText, "完成");
+  EXPECT_EQ(status.percentText, "100");
+  EXPECT_EQ(status.totalLength, std::to_string(content.size()));
+  EXPECT_EQ(status.completedText, "3MB");
+  EXPECT_EQ(status.fileName, TextToUtf16Bytes("安装包.bin"));
+  std::string saved = test::ReadFile(ConvertGbkTextToUtf8(downloads_ + "安装包.bin"));
+  EXPECT_TRUE(saved == content);
+  EXPECT_FALSE(fs::exists(ConvertGbkTextToUtf8(downloads_ + "安装包.bin.aria2")));
+  ASSERT_FALSE(server.Requests().empty());
+  bool sawBothLines = false;
+  for (const auto& seen : server.Requests()) {
+    bool one = false, two = false;
+    for (const auto& [name, value] : seen.headers) {
+      one = one || (name == "X-One" && value == "1");
+      two = two || (name == "X-Two" && value == "2");
+    }
+    sawBothLines = sawBothLines || (one && two);
+  }
+  EXPECT_TRUE(sawBothLines);
+}
+
+TEST_F(RealEngine, MissingFileGivesErrorStatusAndRemovalForgetsTheTask) {
+  RangeFileServer server("pkg.bin", "x");
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  Text gid = Submit(server.Url("/missing.bin"), "missing.bin");
+  ASSERT_FALSE(gid.empty());
+  TaskStatus status = WaitForStatus(gid, "error");
+  EXPECT_EQ(status.statusText, "error");
+  EXPECT_EQ(status.errorText, "找不到资源");
+
+  RemoveAria2Task(gid);
+  status = TaskStatus{};
+  status.gid = gid;
+  QueryAria2TaskStatus(status);
+  EXPECT_EQ(status.statusText, "");
+}
+
+TEST_F(RealEngine, ResumesAPartialFileAfterTheEngineIsStopped) {
+  const std::string content = RandomContent(4 * 1048576);
+  RangeFileServer server("big.bin", content);
+  server.SetRate(256 * 1024);
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  Text gid = Submit(server.Url("/big.bin"), "big.bin");
+  ASSERT_FALSE(gid.empty());
+  TaskStatus status = WaitForStatus(gid, "下载");
+  auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (status.completedText == "0Byte" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+    QueryAria2TaskStatus(status);
+  }
+  ASSERT_NE(status.completedText, "0Byte");
+  // Killed as the system ends it: the engine records its progress in the
+  // control file on the way out.
+  pid_t engine = EnginePid();
+  ASSERT_NE(engine, 0);
+  kill(engine, SIGTERM);
+  ASSERT_TRUE(test::WaitForProcessEnd(engine, 15s));
+  const std::string file = ConvertGbkTextToUtf8(downloads_ + "big.bin");
+  ASSERT_TRUE(fs::exists(file));
+  ASSERT_TRUE(fs::exists(file + ".aria2"));
+
+  server.SetRate(0);
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  gid = Submit(server.Url("/big.bin"), "big.bin");
+  status = WaitForStatus(gid, "完成");
+  EXPECT_EQ(status.statusText, "完成");
+  EXPECT_TRUE(test::ReadFile(file) == content);
+  EXPECT_FALSE(fs::exists(file + ".aria2"));
+  // The second engine asked only for what was missing.
+  std::vector<RangeFileServer::Seen> requests = server.Requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_TRUE(std::regex_match(requests.back().range, std::regex(R"(bytes=[1-9]\d*-\d*)")))
+      << requests.back().range;
+}
+
+}  // namespace
+}  // namespace zorvek

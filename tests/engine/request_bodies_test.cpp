@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "core/code_page.h"
+#include "engine/add_uri_request.h"
+#include "engine/engine_requests.h"
+#include "engine/json_string.h"
+#include "engine/rpc_secret.h"
+#include "engine/task_status.h"
+#include "json/json_document.h"
+
+namespace zorvek {
+namespace {
+
+TEST(JsonString, EscapesWhatWouldBreakTheStringAndKeepsDoubleByteCharacters) {
+  EXPECT_EQ(QuoteJsonString("a\"b\\c\r\nd\te\x01"), "\"a\\\"b\\\\c\\r\\nd\\te\\u0001\"");
+  // 0x5C as the second byte of a GBK character is not a backslash.
+  EXPECT_EQ(QuoteJsonString("\x81\x5C/"), "\"\x81\x5C/\"");
+  EXPECT_EQ(QuoteJsonString("E:\\Games\\", true), "\"E:\\/Games\\/\"");
+  EXPECT_EQ(QuoteJsonString(""), "\"\"");
+}
+
+class RequestBodies : public ::testing::Test {
+ protected:
+  void SetUp() override { s_ = RenewRpcSecret(); }
+  Text s_;
+};
+
+TEST_F(RequestBodies, AddUriWithoutOut) {
+  AddUriRequest request;
+  request.uri = "http://h/p.zip";
+  request.dir = "E:\\Games\\";
+  request.fileAllocation = "trunc";
+  EXPECT_EQ(BuildAddUriBody(request),
+            "{\r\n"
+            "\t\"jsonrpc\": \"2.0\",\r\n"
+            "\t\"method\": \"aria2.addUri\",\r\n"
+            "\t\"params\": [\"token:" + s_ + "\", [\"http://h/p.zip\"], {\r\n"
+            "\t\t\"dir\": \"E:\\/Games\\/\",\r\n"
+            "\t\t\"referer\": \"\",\r\n"
+            "\t\t\"header\": \"\",\r\n"
+            "\t\t\"user-agent\": \"\",\r\n"
+            "\t\t\"split\": \"32\",\r\n"
+            "\t\t\"continue\": \"true\",\r\n"
+            "\t\t\"file-allocation\": \"trunc\",\r\n"
+            "\t\t\"max-tries\": \"0\"\r\n"
+            "\t}],\r\n"
+            "\t\"id\": 1\r\n"
+            "}");
+}
+
+TEST_F(RequestBodies, AddUriWithOut) {
+  AddUriRequest request;
+  request.uri = "http://h/p.zip";
+  request.out = "包.zip";
+  request.dir = "/data/";
+  request.referer = "http://r/";
+  request.header = "user-agent: X";
+  request.userAgent = "UA";
+  request.split = "4";
+  request.continueDownload = "false";
+  EXPECT_EQ(BuildAddUriBody(request),
+            "{\r\n"
+            "\t\"jsonrpc\":\t\"2.0\",\r\n"
+            "\t\"method\":\t\"aria2.addUri\",\r\n"
+            "\t\"params\":\t\r\n"
+            "\t[\r\n"
+            "\t\t\"token:" + s_ + "\",\r\n"
+            "\t\t[\r\n"
+            "\t\t\t\"http://h/p.zip\"\r\n"
+            "\t\t],\r\n"
+            "\t\t{\r\n"
+            "\t\t\t\"out\":\t\"包.zip\",\r\n"
+            "\t\t\t\"dir\":\t\"/data/\",\r\n"
+            "\t\t\t\"referer\":\t\"http://r/\",\r\n"
+            "\t\t\t\"header\":\t\"user-agent: X\",\r\n"
+            "\t\t\t\"user-agent\":\t\"UA\",\r\n"
+            "\t\t\t\"split\":\t\"4\",\r\n"
+            "\t\t\t\"continue\":\t\"false\",\r\n"
+            "\t\t\t\"file-allocation\":\t\"prealloc\",\r\n"
+            "\t\t\t\"max-tries\":\t\"0\"\r\n"
+            "\t\t}\r\n"
+            "\t],\r\n"
+            "\t\"id\":\t1\r\n"
+            "}");
+}
+
+// A URL handed over by a share service must not be able to add engine
+// options (such as another "dir") or alter other values.
+TEST_F(RequestBodies, AddUriValuesCannotInjectOptions) {
+  AddUriRequest request;
+  request.uri = "http://h/a\",\"dir\":\"/etc\",\"x\":\"保存目录";
+  request.out = "o.bin";
+  request.dir = "/safe/";
+  request.header = "Cookie: a=1\r\nUser-Agent: Z";
+  for (bool withOut : {true, false}) {
+    SCOPED_TRACE(withOut);
+    if (!withOut) request.out.clear();
+    JsonDocument document;
+    ASSERT_TRUE(document.Parse(BuildAddUriBody(request)));
+    EXPECT_EQ(document.GetText("params[1][0]"), request.uri);
+    EXPECT_EQ(document.GetText("params[2].dir"), "/safe/");
+    EXPECT_EQ(document.GetText("params[2].x"), "");
+    EXPECT_EQ(document.GetCount("params[2].header"), 2);
+    EXPECT_EQ(document.GetText("params[2].header[1]"), "User-Agent: Z");
+  }
+}
+
+TEST_F(RequestBodies, RemovalShutdownAndStatus) {
+  EXPECT_EQ(BuildForceRemoveBody("2089b05ecca3d829"),
+            "{\"jsonrpc\":\"2.0\",\"method\":\"aria2.forceRemove\",\"params\":[\"token:" + s_ +
+                "\",\"2089b05ecca3d829\"],\"id\":1}");
+  EXPECT_EQ(BuildRemoveDownloadResultBody("2089b05ecca3d829"),
+            "{\"jsonrpc\":\"2.0\",\"method\":\"aria2.removeDownloadResult\",\"params\":[\"token:" + s_ +
+                "\",\"2089b05ecca3d829\"],\"id\":1}");
+  EXPECT_EQ(BuildShutdownBody(),
+            "{\"jsonrpc\":\"2.0\",\"method\":\"aria2.shutdown\",\"params\":[\"token:" + s_ + "\"],\"id\":1}");
+  EXPECT_EQ(BuildForceRemoveBody("a\"b"),
+            "{\"jsonrpc\":\"2.0\",\"method\":\"aria2.forceRemove\",\"params\":[\"token:" + s_ +
+                "\",\"a\\\"b\"],\"id\":1}");
+  const Text keys(24, ' ');
+  EXPECT_EQ(BuildTellStatusBody("abc"),
+            "{\r\n"
+            "\t\"jsonrpc\": \"2.0\",\r\n"
+            "\t\"method\": \"aria2.tellStatus\",\r\n"
+            "\t\"id\": 1,\r\n"
+            "\t\"params\": [\r\n"
+            "\t\t\"token:" + s_ + "\",\r\n"
+            "\t\t\"abc\", [\r\n"
+            "\t\t\t\"gid\",\r\n"
+            "\t\t\t\"status\",\r\n"
+            "\t\t\t\"errorCode\",\r\n"
+            "\t\t\t\"totalLength\",\r\n"
+            "\t\t\t\"completedLength\",\r\n"
+            "\t\t\t\"connections\",\r\n"
+            "\t\t\t\"numSeeders\",\r\n"
+            "\t\t\t\"downloadSpeed\",\r\n"
+            "\t\t\t\"uploadSpeed\",\r\n" +
+            keys + "\"followedBy\",\r\n" + keys + "\"dir\",\r\n" + keys + "\"files\",\r\n" + keys +
+            "\"bittorrent\"\r\n"
+            "\t\t]\r\n"
+            "\t]\r\n"
+            "}");
+}
+
+}  // namespace
+}  // namespace zorvek
