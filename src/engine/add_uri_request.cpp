@@ -27,13 +27,15 @@ std::vector<Text> SplitLines(const Text& text) {
 }
 
 // The engine takes several header lines only as an array; a raw CRLF inside
-// one string would be invalid JSON.
+// one string would be invalid JSON. Empty lines (a trailing CRLF) are left out.
 Text HeaderValue(const Text& header) {
   std::vector<Text> lines = SplitLines(header);
   if (lines.size() == 1) return QuoteJsonString(header);
-  Text array = "[";
-  for (std::size_t i = 0; i < lines.size(); ++i) array += (i ? ", " : "") + QuoteJsonString(lines[i]);
-  return array + "]";
+  Text array;
+  for (const Text& line : lines) {
+    if (!line.empty()) array += (array.empty() ? "" : ", ") + QuoteJsonString(line);
+  }
+  return "[" + array + "]";
 }
 
 struct OptionValues {

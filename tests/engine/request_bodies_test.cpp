@@ -91,7 +91,7 @@ TEST_F(RequestBodies, AddUriValuesCannotInjectOptions) {
   request.uri = "http://h/a\",\"dir\":\"/etc\",\"x\":\"保存目录";
   request.out = "o.bin";
   request.dir = "/safe/";
-  request.header = "Cookie: a=1\r\nUser-Agent: Z";
+  request.header = "Cookie: a=1\r\nUser-Agent: Z\r\n";
   for (bool withOut : {true, false}) {
     SCOPED_TRACE(withOut);
     if (!withOut) request.out.clear();
