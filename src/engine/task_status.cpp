@@ -1,10 +1,10 @@
 #include "engine/task_status.h"
 
-#include <atomic>
 #include <cstdlib>
 
 #include "core/byte_size.h"
 #include "core/code_page.h"
+#include "core/message_pump.h"
 #include "core/text_cut.h"
 #include "engine/engine_endpoint.h"
 #include "engine/json_string.h"
@@ -14,8 +14,6 @@
 namespace zorvek {
 
 namespace {
-
-std::atomic<void (*)()> pendingEventsHandler{nullptr};
 
 double NumberOf(const Text& decimal) { return std::strtod(decimal.c_str(), nullptr); }
 
@@ -94,11 +92,9 @@ Text BuildTellStatusBody(const Text& gid) {
          "}";
 }
 
-void SetPendingEventsHandler(void (*handler)()) { pendingEventsHandler = handler; }
-
 Text QueryAria2TaskStatus(TaskStatus& status) {
   JsonDocument document;
-  if (auto handler = pendingEventsHandler.load()) handler();
+  PumpEventsIfInput();
   Bytes reply = AskEngine(status.gid, document);
   Text follower = document.GetText("result.followedBy");
   if (!follower.empty()) {

@@ -24,9 +24,6 @@ struct TaskStatus {
 // The tellStatus body for `gid` (GBK, tab-indented lines joined by CRLF).
 Text BuildTellStatusBody(const Text& gid);
 
-// Called before each query so that queued window events can run; the user
-// interface installs it, the default does nothing.
-void SetPendingEventsHandler(void (*handler)());
 
 // Asks the engine about status.gid, following a task that was replaced by
 // another once, fills every field and returns the (possibly new) task id.
