@@ -200,7 +200,7 @@ TEST(JsonDocumentParse, RefusesScriptAndLeavesTheDocumentNull) {
       "(function () { while (true) {} })()",
       R"("while (true) {}")",
       "{\"a\":1}; while (true) {}",
-      "{\"a\":1}; while (true) {}",
+      R"js("(function () { return {a: 1}; })()")js",  // a string whose content would run
   };
   for (const Text& text : texts) {
     JsonDocument doc;
