@@ -146,6 +146,29 @@ TEST_F(WindowFormTest, MainWindowHasEveryControlInPlace) {
                    .value<QPixmap>().isNull());
 }
 
+// Controls keep the places above, so their texts must fit them: a clipped
+// caption is a fault the user sees. Both modes of the location page count.
+TEST_F(WindowFormTest, EveryTextFitsItsControl) {
+  std::unique_ptr<QWidget> window(CreateMainWindow());
+  window->show();
+  QCoreApplication::processEvents();
+  auto expectFit = [&] {
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+      auto* label = qobject_cast<QLabel*>(control);
+      auto* button = qobject_cast<QAbstractButton*>(control);
+      bool fixedLine = label != nullptr && !label->wordWrap() && !label->text().isEmpty();
+      if (!fixedLine && (button == nullptr || button->text().isEmpty())) continue;
+      control->ensurePolished();
+      EXPECT_LE(control->sizeHint().width(), control->width()) << control->objectName().toStdString();
+    }
+  };
+  expectFit();
+  platform::WindowControls controls(window.get());
+  controls.SetText("标签EX3", "安装位置：");
+  controls.SetText("按钮EX2", "开始安装");
+  expectFit();
+}
+
 TEST_F(WindowFormTest, LoadingWindowHasItsControlsAndRunningWatchdog) {
   std::unique_ptr<QDialog> window(CreateLoadingWindow());
   ASSERT_NE(window, nullptr);

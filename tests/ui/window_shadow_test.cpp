@@ -54,6 +54,11 @@ TEST_F(WindowShadowTest, DefaultShadowSurroundsOwnerWithRampOfOutlines) {
       EXPECT_EQ(c.blue(), 0);
     }
   }
+  // What the window paints carries the same alphas.
+  QImage painted = shadow->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(painted.size(), image.size());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(qAlpha(painted.pixel(i, 105)), alphas[i]) << i;
+  EXPECT_EQ(qAlpha(painted.pixel(155, 105)), 0);
   // The owner's rectangle is never drawn into.
   bool clear = true;
   for (int y = 5; y < 205 && clear; ++y)
@@ -73,10 +78,13 @@ TEST_F(WindowShadowTest, FollowsMovesSizeAndVisibility) {
   owner_->show();
   EXPECT_TRUE(Shadow()->isVisible());
 
-  owner_->showMinimized();
-  Settle();
-  EXPECT_FALSE(Shadow()->isVisible());
-  owner_->showNormal();
+  for (auto state : {&QWidget::showMinimized, &QWidget::showMaximized}) {
+    (owner_.get()->*state)();
+    Settle();
+    EXPECT_FALSE(Shadow()->isVisible());
+    owner_->showNormal();
+    Settle();
+  }
   owner_->move(10, 20);
   Settle();
   EXPECT_TRUE(Shadow()->isVisible());
