@@ -64,9 +64,6 @@ std::uint32_t ReadLittleEndian32(const Bytes& data, std::size_t at) {
   return data[at] | data[at + 1] << 8 | data[at + 2] << 16 | static_cast<std::uint32_t>(data[at + 3]) << 24;
 }
 
-constexpr std::uint8_t kPlainTextKeyBlob = 8;
-constexpr std::size_t kBlobHeaderSize = 8;
-
 struct CipherDeleter {
   void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
 };

@@ -27,6 +27,11 @@ constexpr std::uint32_t kAlgRc4 = 0x6801;
 constexpr int kProvRsaFull = 1;
 constexpr int kProvRsaAes = 24;
 
+// Key blobs: type of a plain-text key blob, and the size of the blob
+// header that precedes the key's length and bytes.
+constexpr std::uint8_t kPlainTextKeyBlob = 8;
+constexpr std::size_t kBlobHeaderSize = 8;
+
 // Cipher modes.
 constexpr int kModeCbc = 1;
 constexpr int kModeEcb = 2;

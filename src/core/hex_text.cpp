@@ -4,25 +4,23 @@
 
 namespace zorvek {
 
-namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+int HexDigitValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
   return -1;
 }
 
-}  // namespace
+void AppendHexUpper(Text& out, std::uint8_t byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out.push_back(kHex[byte >> 4]);
+  out.push_back(kHex[byte & 15]);
+}
 
 Text EncodeHexUpper(const Bytes& data) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   Text out;
   out.reserve(data.size() * 2);
-  for (std::uint8_t c : data) {
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
+  for (std::uint8_t c : data) AppendHexUpper(out, c);
   return out;
 }
 
@@ -39,7 +37,7 @@ std::int64_t HexTextToInt64(std::string_view text) {
   std::uint64_t value = 0;
   int taken = 0;
   for (std::size_t i = text.size(); i > 0 && taken < 16; --i) {
-    int digit = HexDigitValue(text[i - 1]);
+    int digit = HexDigitValue(static_cast<unsigned char>(text[i - 1]));
     if (digit < 0) continue;
     value |= static_cast<std::uint64_t>(digit) << (4 * taken);
     ++taken;

@@ -1,24 +1,18 @@
 #include "core/script_string.h"
 
 #include "core/code_page.h"
+#include "core/hex_text.h"
 
 namespace zorvek {
 
 namespace {
-
-int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
-}
 
 // Value of `count` hex digits at `at`, or -1 when they are not all there.
 long HexAt(std::u16string_view s, std::size_t at, std::size_t count) {
   if (at + count > s.size()) return -1;
   long value = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    int digit = HexValue(s[at + k]);
+    int digit = HexDigitValue(s[at + k]);
     if (digit < 0) return -1;
     value = value * 16 + digit;
   }

@@ -32,7 +32,6 @@ constexpr ModePart kModeParts[] = {
     {"CFB", crypto::kModeCfb}, {"CTS", crypto::kModeCts},
 };
 
-constexpr std::uint8_t kPlainTextKeyBlob = 8;
 constexpr std::uint8_t kBlobVersion = 2;
 const Bytes kDefaultIv(16, 0);
 
@@ -41,7 +40,7 @@ void AppendLittleEndian32(Bytes& out, std::uint32_t value) {
 }
 
 Bytes PlainTextKeyBlob(const Bytes& key, std::uint32_t algorithm) {
-  Bytes blob = KeyBlobHeaderBytes(kPlainTextKeyBlob, kBlobVersion, 0, algorithm);
+  Bytes blob = KeyBlobHeaderBytes(crypto::kPlainTextKeyBlob, kBlobVersion, 0, algorithm);
   AppendLittleEndian32(blob, static_cast<std::uint32_t>(key.size()));
   blob.insert(blob.end(), key.begin(), key.end());
   return blob;

@@ -1,6 +1,7 @@
 #include "core/url_encode.h"
 
 #include "core/code_page.h"
+#include "core/hex_text.h"
 
 namespace zorvek {
 
@@ -19,7 +20,6 @@ Text UrlEncodeText(std::string_view text, bool keepMarks, bool asUtf8) {
 }
 
 Text UrlEncodeBytes(const Bytes& data, bool keepMarks) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   Text out;
   for (std::uint8_t c : data) {
     if (c == 0) continue;
@@ -29,8 +29,7 @@ Text UrlEncodeBytes(const Bytes& data, bool keepMarks) {
       out.push_back('+');
     } else {
       out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
+      AppendHexUpper(out, c);
     }
   }
   return out;

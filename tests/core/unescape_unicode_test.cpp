@@ -23,7 +23,8 @@ TEST(UnescapeUnicodeText, Cases) {
       {"escaped double quote becomes bare", "{\"q\":\"say \\\"hi\\\"\"}", "{\"q\":\"say \"hi\"\"}"},
       {"escaped backslash and slash", "a\\\\b\\/c", "a\\b/c"},
       {"leading CR dropped", "\r\\u4e2d", "中"},
-      {"GBK trail byte 0x5C is no backslash", "表u", "表u"},
+      // 昞 is 95 5C in GBK: its trail byte and the "u" after it are no "\u".
+      {"GBK trail byte 0x5C is no backslash", "昞u\\u4e2d", "昞u中"},
       {"no GBK form", "\\u0e01\\u0416x", "?Жx"},
       {"empty", "", ""},
   };

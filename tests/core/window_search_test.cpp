@@ -26,6 +26,8 @@ class WindowSearch : public ::testing::Test {
 
   void SetUp() override {
     untitled_ = std::make_unique<QWidget>();
+    // Seen first, so it comes first in the enumeration.
+    platform::ListTopWindows();
     dialog_ = std::make_unique<QWidget>();
     dialog_->setWindowTitle(QStringLiteral(u"Extracting"));
     dialog_->setProperty(platform::kWindowClassProperty, QString::fromLatin1(platform::kDialogWindowClass));
@@ -71,7 +73,11 @@ TEST_F(WindowSearch, ByTitleAndHandle) {
   EXPECT_NE(main, dialog);
   // A text that reads as a live handle finds that window.
   EXPECT_EQ(FindWindowByTitle(std::to_string(main) + "x"), main);
-  // "" skips windows without a title.
+  // "" skips the untitled window that comes first.
+  std::vector<WindowInfo> windows;
+  EnumTopWindows(windows);
+  ASSERT_FALSE(windows.empty());
+  EXPECT_EQ(windows.front().title, "");
   WindowHandle first = FindWindowByTitle("");
   EXPECT_TRUE(first == dialog || first == main);
 }
