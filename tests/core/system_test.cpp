@@ -77,6 +77,26 @@ TEST_F(StartProcessTest, StartsInTheProgramsFolder) {
   EXPECT_EQ(args.str(), "a b|c\"d|");
 }
 
+TEST_F(StartProcessTest, RelativePathCountsFromTheCurrentFolder) {
+  // The child changes into the program's folder before it starts; the path
+  // must still mean what it meant in ours.
+  fs::create_directories(root_ + "/sub");
+  std::ofstream(root_ + "/sub/run.sh") << "#!/bin/sh\npwd > where.txt\n";
+  fs::permissions(root_ + "/sub/run.sh", fs::perms::owner_all);
+  fs::path previous = fs::current_path();
+  fs::current_path(root_);
+  std::string folder;
+  std::uint32_t pid = StartProcess("sub/run.sh", std::nullopt, folder, nullptr, true);
+  fs::current_path(previous);
+  ASSERT_NE(pid, 0u);
+  EXPECT_EQ(folder, "sub/");
+  int status = 0;
+  ASSERT_EQ(waitpid(static_cast<pid_t>(pid), &status, 0), static_cast<pid_t>(pid));
+  std::stringstream where;
+  where << std::ifstream(root_ + "/sub/where.txt").rdbuf();
+  EXPECT_EQ(where.str(), root_ + "/sub\n");
+}
+
 TEST_F(StartProcessTest, GivenFolderAndFailures) {
   std::string folder = root_;
   std::uint32_t pid = StartProcess("/bin/true", std::nullopt, folder, nullptr, false);
