@@ -7,12 +7,15 @@
 
 #include "platform/native_text.h"
 #include "platform/paths.h"
+#include "platform/qt/top_windows.h"
+#include "platform/qt/ui_thread.h"
 
 namespace zorvek::platform {
 
 void StartRuntime(int& argc, char** argv) {
   if (QCoreApplication::instance() != nullptr) return;
   new QApplication(argc, argv);  // lives until the process ends
+  InstallWindowMessagePump();
   QDir::setCurrent(QString::fromStdString(NativeFromGbk(ProgramFolder())));
 }
 
@@ -23,6 +26,23 @@ std::uintptr_t StartGraphics() {
 
 int RunMessageLoop() { return QApplication::exec(); }
 
-void EndProgram(int code) { std::exit(code); }
+namespace {
+
+class ProcessExit : public ProgramEndService {
+ public:
+  void End(int code) override {
+    RunOnUiThread([code] { std::exit(code); });
+  }
+};
+
+}  // namespace
+
+template <>
+ProgramEndService& Seam<ProgramEndService>::Real() {
+  static ProcessExit service;
+  return service;
+}
+
+void EndProgram(int code) { Seam<ProgramEndService>::Get().End(code); }
 
 }  // namespace zorvek::platform

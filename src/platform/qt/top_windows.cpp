@@ -77,8 +77,6 @@ void ProcessUiEvents() {
   if (OnUiThread()) QCoreApplication::processEvents();
 }
 
-const bool pumpInstalled = (InstallWindowMessagePump(), true);
-
 }  // namespace
 
 std::vector<TopWindow> ListTopWindows() {
@@ -140,7 +138,6 @@ bool SetTopWindowTitle(WindowHandle handle, std::string_view title) {
 }
 
 void InstallWindowMessagePump() {
-  (void)pumpInstalled;
   SetMessagePump(&ProcessUiEvents);
 }
 
