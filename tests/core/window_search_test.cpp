@@ -22,6 +22,7 @@ class WindowSearch : public ::testing::Test {
     static char name[] = "window_search_test";
     static char* argv[] = {name, nullptr};
     if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+    platform::InstallWindowMessagePump();  // as the runtime's start does
   }
 
   void SetUp() override {
