@@ -1,8 +1,7 @@
 #include "engine/add_uri_request.h"
 
-#include <vector>
-
 #include "core/code_page.h"
+#include "core/text_split.h"
 #include "engine/engine_endpoint.h"
 #include "engine/json_string.h"
 #include "json/json_document.h"
@@ -17,22 +16,12 @@ void Default(Text& value, const char* fallback) {
   if (value.empty()) value = fallback;
 }
 
-std::vector<Text> SplitLines(const Text& text) {
-  std::vector<Text> lines;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find(kCrlf, from)) != Text::npos; from = at + 2)
-    lines.push_back(text.substr(from, at - from));
-  lines.push_back(text.substr(from));
-  return lines;
-}
-
 // The engine takes several header lines only as an array; a raw CRLF inside
 // one string would be invalid JSON. Empty lines (a trailing CRLF) are left out.
 Text HeaderValue(const Text& header) {
-  std::vector<Text> lines = SplitLines(header);
-  if (lines.size() == 1) return QuoteJsonString(header);
+  if (header.find(kCrlf) == Text::npos) return QuoteJsonString(header);
   Text array;
-  for (const Text& line : lines) {
+  for (const Text& line : SplitText(header, kCrlf)) {
     if (!line.empty()) array += (array.empty() ? "" : ", ") + QuoteJsonString(line);
   }
   return "[" + array + "]";

@@ -24,17 +24,27 @@ void AppendEscaped(Text& out, unsigned char c, bool backslashAsSlash) {
   out.push_back(static_cast<char>(c));
 }
 
+// A GBK character: a lead byte 0x81-0xFE and a trail byte 0x40-0xFE other
+// than 0x7F.
+bool IsGbkPair(unsigned char lead, unsigned char trail) {
+  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+}
+
 }  // namespace
 
 Text QuoteJsonString(std::string_view gbk, bool backslashAsSlash) {
   Text out = "\"";
   for (std::size_t i = 0; i < gbk.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(gbk[i]);
-    if (c >= 0x80 && i + 1 < gbk.size()) {
+    if (i + 1 < gbk.size() && IsGbkPair(c, static_cast<unsigned char>(gbk[i + 1]))) {
       out.push_back(gbk[i]);
       out.push_back(gbk[++i]);
       continue;
     }
+    // A high byte that starts no character (raw UTF-8, a cut character)
+    // would pair with the backslash of a following escape when the body is
+    // converted to UTF-8 and so end the string early: it becomes "?".
+    if (c >= 0x80) c = '?';
     AppendEscaped(out, c, backslashAsSlash);
   }
   out += "\"";

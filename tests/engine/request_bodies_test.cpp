@@ -15,6 +15,9 @@ TEST(JsonString, EscapesWhatWouldBreakTheStringAndKeepsDoubleByteCharacters) {
   EXPECT_EQ(QuoteJsonString("a\"b\\c\r\nd\te\x01"), "\"a\\\"b\\\\c\\r\\nd\\te\\u0001\"");
   // 0x5C as the second byte of a GBK character is not a backslash.
   EXPECT_EQ(QuoteJsonString("\x81\x5C/"), "\"\x81\x5C/\"");
+  // A high byte that starts no GBK character (raw UTF-8, a cut character)
+  // must not carry the quote or backslash after it past the escaping.
+  EXPECT_EQ(QuoteJsonString("\xAD\"\x80\\\xFF"), "\"?\\\"?\\\\?\"");
   EXPECT_EQ(QuoteJsonString("E:\\Games\\", true), "\"E:\\/Games\\/\"");
   EXPECT_EQ(QuoteJsonString(""), "\"\"");
 }
@@ -87,21 +90,29 @@ TEST_F(RequestBodies, AddUriWithOut) {
 // A URL handed over by a share service must not be able to add engine
 // options (such as another "dir") or alter other values.
 TEST_F(RequestBodies, AddUriValuesCannotInjectOptions) {
-  AddUriRequest request;
-  request.uri = "http://h/a\",\"dir\":\"/etc\",\"x\":\"保存目录";
-  request.out = "o.bin";
-  request.dir = "/safe/";
-  request.header = "Cookie: a=1\r\nUser-Agent: Z\r\n";
-  for (bool withOut : {true, false}) {
-    SCOPED_TRACE(withOut);
-    if (!withOut) request.out.clear();
-    JsonDocument document;
-    ASSERT_TRUE(document.Parse(BuildAddUriBody(request)));
-    EXPECT_EQ(document.GetText("params[1][0]"), request.uri);
-    EXPECT_EQ(document.GetText("params[2].dir"), "/safe/");
-    EXPECT_EQ(document.GetText("params[2].x"), "");
-    EXPECT_EQ(document.GetCount("params[2].header"), 2);
-    EXPECT_EQ(document.GetText("params[2].header[1]"), "User-Agent: Z");
+  // The second URL holds raw UTF-8 ("中" then a quote), which is no GBK:
+  // its stray byte is read back as "?".
+  const std::pair<Text, Text> uris[] = {
+      {"http://h/a\",\"dir\":\"/etc\",\"x\":\"保存目录", "http://h/a\",\"dir\":\"/etc\",\"x\":\"保存目录"},
+      {"http://h/\xE4\xB8\xAD\",\"dir\":\"/etc\",\"x\":\"y", "http://h/\xE4\xB8?\",\"dir\":\"/etc\",\"x\":\"y"}};
+  for (const auto& [uri, readBack] : uris) {
+    AddUriRequest request;
+    request.uri = uri;
+    request.out = "o.bin";
+    request.dir = "/safe/";
+    request.header = "Cookie: a=1\r\nUser-Agent: Z\r\n";
+    for (bool withOut : {true, false}) {
+      SCOPED_TRACE(uri + (withOut ? " with out" : " without out"));
+      if (!withOut) request.out.clear();
+      // Read back as the engine gets it: converted to UTF-8.
+      JsonDocument document;
+      ASSERT_TRUE(document.Parse(ConvertUtf8TextToGbk(ConvertGbkTextToUtf8(BuildAddUriBody(request)))));
+      EXPECT_EQ(document.GetText("params[1][0]"), readBack);
+      EXPECT_EQ(document.GetText("params[2].dir"), "/safe/");
+      EXPECT_EQ(document.GetText("params[2].x"), "");
+      EXPECT_EQ(document.GetCount("params[2].header"), 2);
+      EXPECT_EQ(document.GetText("params[2].header[1]"), "User-Agent: Z");
+    }
   }
 }
 
