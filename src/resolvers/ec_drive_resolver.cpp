@@ -29,14 +29,14 @@ constexpr std::array<const char*, kRecordFieldCount> kRecordPaths = {
     "cloudpFile.fileMd5",       "cloudpFile.fileNamePinyin", "cloudpFile.modifyUser",
 };
 
-struct BodyPiece {
+struct BodySegment {
   const char* fixed;
-  int field;  // value that follows the piece; -1 after the last
+  int field;  // value that follows the segment; -1 after the last
 };
 
 // The values are inserted as they are, unescaped: the service takes the
 // body in exactly the form its own client writes.
-constexpr BodyPiece kBodyPieces[] = {
+constexpr BodySegment kBodySegments[] = {
     {"{\"extCodeFlag\":0,\"isIp\":0,\"shareId\":", kShareId},
     {",\"groupId\":\"", kGroupId},
     {"\",\"fileIdList\":[{\"tableName\":\"cloudp_file_10\",\"appFileId\":\"", kAppFileId},
@@ -87,9 +87,9 @@ std::array<Text, kRecordFieldCount> ReadFileRecord(JsonLeafDocument& reply) {
 
 Text BuildDownloadBody(const std::array<Text, kRecordFieldCount>& record) {
   Text body;
-  for (const BodyPiece& piece : kBodyPieces) {
-    body += piece.fixed;
-    if (piece.field >= 0) body += record[piece.field];
+  for (const BodySegment& segment : kBodySegments) {
+    body += segment.fixed;
+    if (segment.field >= 0) body += record[segment.field];
   }
   return body;
 }
