@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/qt/service_seam.h"
+
 namespace zorvek::platform {
 
 // Creates the application object (once) and makes the program's folder the
@@ -17,7 +19,19 @@ std::uintptr_t StartGraphics();
 // Runs the event loop until the last window is gone; returns its exit code.
 int RunMessageLoop();
 
-// Ends the program at once with `code`.
-[[noreturn]] void EndProgram(int code);
+class ProgramEndService {
+ public:
+  virtual ~ProgramEndService() = default;
+  virtual void End(int code) = 0;
+};
+
+// The real one ends the process; called off the UI thread, it hands the end
+// to that thread, so that nothing is torn down under the windows' feet.
+template <>
+ProgramEndService& Seam<ProgramEndService>::Real();
+
+// Ends the program at once with `code`. It returns only while a test has
+// replaced the service, so callers return right after it.
+void EndProgram(int code);
 
 }  // namespace zorvek::platform
