@@ -24,10 +24,11 @@ void AppendEscaped(Text& out, unsigned char c, bool backslashAsSlash) {
   out.push_back(static_cast<char>(c));
 }
 
-// A GBK character: a lead byte 0x81-0xFE and a trail byte 0x40-0xFE other
-// than 0x7F.
+bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+// A GBK character: a lead byte and a trail byte 0x40-0xFE other than 0x7F.
 bool IsGbkPair(unsigned char lead, unsigned char trail) {
-  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+  return IsGbkLead(lead) && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
 }
 
 }  // namespace
@@ -41,10 +42,10 @@ Text QuoteJsonString(std::string_view gbk, bool backslashAsSlash) {
       out.push_back(gbk[++i]);
       continue;
     }
-    // A high byte that starts no character (raw UTF-8, a cut character)
-    // would pair with the backslash of a following escape when the body is
-    // converted to UTF-8 and so end the string early: it becomes "?".
-    if (c >= 0x80) c = '?';
+    // A lead byte without its trail (raw UTF-8, a cut character) would pair
+    // with the backslash of a following escape when the body is converted to
+    // UTF-8 and so end the string early: it becomes "?".
+    if (IsGbkLead(c)) c = '?';
     AppendEscaped(out, c, backslashAsSlash);
   }
   out += "\"";

@@ -15,9 +15,10 @@ TEST(JsonString, EscapesWhatWouldBreakTheStringAndKeepsDoubleByteCharacters) {
   EXPECT_EQ(QuoteJsonString("a\"b\\c\r\nd\te\x01"), "\"a\\\"b\\\\c\\r\\nd\\te\\u0001\"");
   // 0x5C as the second byte of a GBK character is not a backslash.
   EXPECT_EQ(QuoteJsonString("\x81\x5C/"), "\"\x81\x5C/\"");
-  // A high byte that starts no GBK character (raw UTF-8, a cut character)
-  // must not carry the quote or backslash after it past the escaping.
-  EXPECT_EQ(QuoteJsonString("\xAD\"\x80\\\xFF"), "\"?\\\"?\\\\?\"");
+  // A lead byte without its trail (raw UTF-8, a cut character) must not
+  // swallow the escape of the quote or backslash after it; single-byte 0x80
+  // and 0xFF stand alone in the conversion and pass.
+  EXPECT_EQ(QuoteJsonString("\xAD\"\xFE\x01\x80\"\xFF\\"), "\"?\\\"?\\u0001\x80\\\"\xFF\\\\\"");
   EXPECT_EQ(QuoteJsonString("E:\\Games\\", true), "\"E:\\/Games\\/\"");
   EXPECT_EQ(QuoteJsonString(""), "\"\"");
 }
