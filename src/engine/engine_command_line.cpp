@@ -13,7 +13,9 @@ void Default(Text& value, const Text& fallback) {
 
 }  // namespace
 
-Text EngineFolderOf(const Text& exePath) { return GetTextBefore(exePath, kEngineExeName); }
+// The last occurrence: a folder above the engine may itself carry the
+// engine's name (a user called "aria2cfan"), the file name never precedes it.
+Text EngineFolderOf(const Text& exePath) { return GetTextBefore(exePath, kEngineExeName, -1); }
 
 void ApplyEngineLaunchDefaults(EngineLaunchOptions& options) {
   Text folder = EngineFolderOf(options.exePath);

@@ -51,6 +51,12 @@ TEST(EngineCommandLine, GivenOptionsWinAndAPathWithoutTheEngineGivesBareNames) {
   EXPECT_EQ(argv[15], "--bt-external-ip=");
 }
 
+TEST(EngineCommandLine, EngineFolderIsBeforeTheFileNameEvenWhenAFolderCarriesTheName) {
+  EXPECT_EQ(EngineFolderOf("/home/aria2cfan/.local/share/datatemp/aria2c"), "/home/aria2cfan/.local/share/datatemp/");
+  EXPECT_EQ(EngineFolderOf("/w/datatemp/aria2c"), "/w/datatemp/");
+  EXPECT_EQ(EngineFolderOf("/w/engine"), "");
+}
+
 TEST(RpcSecret, IsFreshForEachLaunchAndNotGuessable) {
   Text first = RenewRpcSecret();
   Text second = RenewRpcSecret();
