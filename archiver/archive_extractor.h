@@ -1,0 +1,41 @@
+// Extraction of one archive into a folder with libarchive: 7z (LZMA, LZMA2,
+// BCJ, BCJ2, solid), zip (also with a password), tar and the other formats
+// libarchive reads. Entries that would land outside the folder (absolute
+// names, ".." steps, links leading out, writes through links on disk) are
+// refused with an error and the rest goes on. Progress is measured in
+// uncompressed bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "archiver/extract_command.h"
+#include "archiver/output_text.h"
+
+namespace zorvek::archiver {
+
+struct ExtractProgress {
+  std::string sourceName;       // UTF-8, as the archive names the entry
+  std::string destinationName;  // UTF-8 path written
+  std::uint64_t entrySize = 0;
+  std::uint64_t entryWritten = 0;
+  std::uint64_t totalSize = 0;  // of every selected file of the archive
+  std::uint64_t totalWritten = 0;
+};
+
+// Told about each entry and each block written; a false answer stops the
+// extraction as aborted.
+class ExtractionObserver {
+ public:
+  virtual ~ExtractionObserver() = default;
+  virtual bool OnEntryBegin(const ExtractProgress& progress) = 0;
+  virtual bool OnBlockWritten(const ExtractProgress& progress) = 0;
+};
+
+enum class ExtractOutcome { kOk, kErrors, kAborted };
+
+// Runs `command`; messages go to `output` (GBK), ending with
+// "Everything is Ok", an error count or "Operation Aborted".
+ExtractOutcome ExtractArchive(const ExtractCommand& command, ExtractionObserver& observer, OutputText& output);
+
+}  // namespace zorvek::archiver

@@ -1,0 +1,64 @@
+#include "archiver/progress_dialog.h"
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QThread>
+
+#include "archiver/archive_extractor.h"
+#include "platform/qt/top_windows.h"
+
+namespace zorvek::archiver {
+
+namespace {
+
+constexpr int kBarSteps = 1000;
+// Often enough for a 1 ms timer to be served promptly, rare enough to cost
+// nothing next to decompression.
+constexpr auto kEventInterval = std::chrono::milliseconds(10);
+
+bool OnWidgetThread() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return qobject_cast<QApplication*>(app) != nullptr && QThread::currentThread() == app->thread();
+}
+
+}  // namespace
+
+std::unique_ptr<ExtractProgressDialog> ExtractProgressDialog::Open() {
+  if (!OnWidgetThread()) return nullptr;
+  return std::unique_ptr<ExtractProgressDialog>(new ExtractProgressDialog());
+}
+
+ExtractProgressDialog::ExtractProgressDialog() : dialog_(std::make_unique<QProgressDialog>()) {
+  dialog_->setWindowTitle(QStringLiteral(u"Extracting"));
+  dialog_->setProperty(platform::kWindowClassProperty, QString::fromLatin1(platform::kDialogWindowClass));
+  dialog_->setCancelButtonText(QStringLiteral(u"Cancel"));
+  dialog_->setRange(0, kBarSteps);
+  dialog_->setMinimumDuration(0);
+  dialog_->setAutoClose(false);
+  dialog_->setAutoReset(false);
+  dialog_->setWindowModality(Qt::ApplicationModal);
+  dialog_->setMinimumWidth(420);
+  dialog_->show();
+  ProcessEvents();
+}
+
+ExtractProgressDialog::~ExtractProgressDialog() { dialog_->close(); }
+
+void ExtractProgressDialog::Update(const ExtractProgress& progress) {
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastEvents_ < kEventInterval) return;
+  dialog_->setLabelText(QString::fromStdString(progress.sourceName));
+  if (progress.totalSize > 0) {
+    dialog_->setValue(static_cast<int>(progress.totalWritten * kBarSteps / progress.totalSize));
+  }
+  ProcessEvents();
+}
+
+bool ExtractProgressDialog::Canceled() const { return dialog_->wasCanceled(); }
+
+void ExtractProgressDialog::ProcessEvents() {
+  QCoreApplication::processEvents();
+  lastEvents_ = std::chrono::steady_clock::now();
+}
+
+}  // namespace zorvek::archiver

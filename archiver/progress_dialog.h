@@ -1,0 +1,35 @@
+// The progress dialog shown while an archive is extracted: a standard dialog
+// titled "Extracting" with the entry's name, a bar over the uncompressed
+// bytes and a Cancel button. It lets the thread's pending events run while
+// the work goes on, so the program's timers keep firing.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+class QProgressDialog;
+
+namespace zorvek::archiver {
+
+struct ExtractProgress;
+
+class ExtractProgressDialog {
+ public:
+  // A shown dialog, or nullptr when this thread runs no widget application.
+  static std::unique_ptr<ExtractProgressDialog> Open();
+  ~ExtractProgressDialog();
+
+  // Shows the progress; runs pending events now and then.
+  void Update(const ExtractProgress& progress);
+  bool Canceled() const;
+
+ private:
+  ExtractProgressDialog();
+  void ProcessEvents();
+
+  std::unique_ptr<QProgressDialog> dialog_;
+  std::chrono::steady_clock::time_point lastEvents_{};
+};
+
+}  // namespace zorvek::archiver
