@@ -8,10 +8,6 @@
 namespace zorvek {
 namespace {
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // 0-based offset of `what` in `text` at or after `from`, or npos.
 std::size_t Find(std::string_view text, std::string_view what, std::size_t from = 0) {
   long long at = FindForward(text, what, static_cast<long long>(from) + 1, false);
@@ -33,7 +29,7 @@ std::vector<Text> CutItems(std::string_view list) {
 }
 
 bool IsDeletedValue(std::string_view item) {
-  return EndsWith(item, "=deleted") || EndsWith(item, "=DELETED") || EndsWith(item, "=Deleted");
+  return item.ends_with("=deleted") || item.ends_with("=DELETED") || item.ends_with("=Deleted");
 }
 
 }  // namespace
@@ -45,7 +41,7 @@ Text CookieJar::GetOrSetText(std::string_view text, bool set) {
   }
   Text stored(text);
   if (stored.substr(0, 2) != "; ") stored = "; " + stored;
-  if (!EndsWith(stored, "; ")) stored += stored.back() == ';' ? " " : "; ";
+  if (!stored.ends_with("; ")) stored += stored.back() == ';' ? " " : "; ";
   cookieText_ = stored;
   UpdateLength();
   return Text(text);

@@ -7,13 +7,9 @@
 namespace zorvek {
 namespace {
 
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 void PrepareList(Text& list) {
   list = TrimBlanks(list);
-  if (EndsWith(list, ";")) list += ' ';
+  if (list.ends_with(";")) list += ' ';
 }
 
 Text RemoveIgnoringCase(std::string_view text, std::string_view what) {
@@ -70,7 +66,7 @@ Text MergeCookies(Text& oldList, Text& newList) {
   }
   std::vector<Text> live;
   for (const Text& entry : merged) {
-    if (!EndsWith(entry, "=deleted")) live.push_back(entry);
+    if (!entry.ends_with("=deleted")) live.push_back(entry);
   }
   oldList = DedupeTextList(JoinText(live, "; "), "; ");
   return oldList;

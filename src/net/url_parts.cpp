@@ -16,15 +16,13 @@ Text AsciiLower(std::string_view text) {
   return out;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 }  // namespace
 
 Text UrlGetHost(std::string_view url, bool keepPort) {
   Text text = AsciiLower(url);
   if (text.empty() || text.back() != '/') text += '/';
-  if (!StartsWith(text, "https://") && text.find("http://") == Text::npos) text = "http://" + text;
-  Text host = StartsWith(text, "https://") ? GetTextBetween(text, "https://", "/")
+  if (!text.starts_with("https://") && text.find("http://") == Text::npos) text = "http://" + text;
+  Text host = text.starts_with("https://") ? GetTextBetween(text, "https://", "/")
                                            : GetTextBetween(text, "http://", "/");
   if (!keepPort) host = host.substr(0, host.find(':'));
   return host;
@@ -34,7 +32,7 @@ int UrlGetPort(std::string_view url) {
   Text host = UrlGetHost(url, true);
   std::size_t colon = host.rfind(':');
   if (colon != Text::npos) return std::atoi(host.c_str() + colon + 1);
-  return StartsWith(AsciiLower(url), "https") ? 443 : 80;
+  return AsciiLower(url).starts_with("https") ? 443 : 80;
 }
 
 Text UrlGetPath(std::string_view url) {

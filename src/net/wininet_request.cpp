@@ -111,6 +111,9 @@ void SetConnection(CURL* curl, const WinInetRequestOptions& o, const Text& agent
   curl_easy_setopt(curl, CURLOPT_USERAGENT, FirstLine(agent).c_str());
   curl_easy_setopt(curl, CURLOPT_PROXY, o.proxy.empty() ? "" : o.proxy.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // The request is HTTP/1.1 over TLS too: under HTTP/2 header names arrive
+  // lower-cased and the case-sensitive Set-Cookie collection would miss them.
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.noRedirect ? 0L : 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);

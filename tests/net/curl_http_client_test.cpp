@@ -64,7 +64,7 @@ TEST(CurlHttpClient, TransferFillsBuffersAndJar) {
   EXPECT_EQ(server.LastRequest().Header("X-One"), "1");
   EXPECT_EQ(server.LastRequest().Header("Cookie"), "a=1");
 
-  // The next Open starts from empty buffers but keeps the grown capacity.
+  // The next Open starts from empty buffers and no header lines.
   client.Open(std::nullopt, server.Url("/none"));
   EXPECT_TRUE(client.GetBodyBytes().empty());
   EXPECT_EQ(client.GetHeaderText(), "");

@@ -13,12 +13,7 @@ using test::FakeWebServer;
 using test::RecordedRequest;
 
 std::vector<std::string> BlockLines(const RecordedRequest& r) {
-  std::vector<std::string> lines;
-  for (const auto& [name, value] : r.headers) {
-    if (name == "Host" || name == "Content-Length" || name == "Accept-Encoding") continue;
-    lines.push_back(name + ": " + value);
-  }
-  return lines;
+  return r.HeaderLinesWithout({"Host", "Content-Length", "Accept-Encoding"});
 }
 
 Bytes Get(const std::string& url, CurlRequestOptions* out = nullptr) {

@@ -11,14 +11,9 @@ using test::FakeWebServer;
 using test::RecordedRequest;
 
 // The header lines the caller's block put on the wire, without the ones the
-// transport adds itself (Host, User-Agent, Content-Length).
+// transport adds itself.
 std::vector<std::string> BlockLines(const RecordedRequest& r) {
-  std::vector<std::string> lines;
-  for (const auto& [name, value] : r.headers) {
-    if (name == "Host" || name == "User-Agent" || name == "Content-Length") continue;
-    lines.push_back(name + ": " + value);
-  }
-  return lines;
+  return r.HeaderLinesWithout({"Host", "User-Agent", "Content-Length"});
 }
 
 TEST(SendWinInetRequest, EnginePostSendsTheExactDefaultBlock) {
@@ -163,6 +158,7 @@ TEST(SendWinInetRequest, TlsPeersAreVerified) {
   FakeWebServer trusted(test::Scheme::kHttps);
   trusted.Reply("/s", {.status = 200, .headers = {}, .body = "secret"});
   EXPECT_EQ(ToText(SendWinInetRequest(trusted.Url("/s"), 0, "")), "secret");
+  EXPECT_EQ(trusted.LastRequest().offeredProtocols, "http/1.1");  // never HTTP/2
 
   FakeWebServer forged(test::Scheme::kHttps, test::Authority::kUnknown);
   forged.Reply("/s", {.status = 200, .headers = {}, .body = "secret"});

@@ -1,6 +1,5 @@
 #include "support/fake_web_server.h"
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -12,7 +11,6 @@
 #include <list>
 #include <map>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 
 #include "support/http_wire.h"
@@ -25,23 +23,6 @@ bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-int ListenOnLoopback(int& port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int one = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 64) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    close(fd);
-    throw std::runtime_error("cannot listen on loopback");
-  }
-  port = ntohs(addr.sin_port);
-  return fd;
-}
-
 }  // namespace
 
 std::string RecordedRequest::Path() const { return target.substr(0, target.find('?')); }
@@ -51,6 +32,16 @@ std::string RecordedRequest::Header(std::string_view name) const {
     if (SameName(n, name)) return v;
   }
   return "";
+}
+
+std::vector<std::string> RecordedRequest::HeaderLinesWithout(const std::vector<std::string_view>& names) const {
+  std::vector<std::string> lines;
+  for (const auto& [n, v] : headers) {
+    bool left = false;
+    for (std::string_view name : names) left = left || SameName(n, name);
+    if (!left) lines.push_back(n + ": " + v);
+  }
+  return lines;
 }
 
 bool RecordedRequest::HasHeader(std::string_view name) const {
@@ -145,6 +136,7 @@ FakeWebServer::FakeWebServer(Scheme scheme, Authority authority, NoPrepare) : im
   if (scheme == Scheme::kHttps) {
     TestAuthority& ca = authority == Authority::kUnknown ? UnknownTestAuthority() : TrustedTestAuthority();
     impl_->tls = ca.NewServerContext();
+    RecordOfferedProtocols(impl_->tls);
   }
   impl_->listener = ListenOnLoopback(impl_->port);
   impl_->acceptor = std::thread([this] { impl_->AcceptLoop(); });

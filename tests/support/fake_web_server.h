@@ -36,6 +36,9 @@ struct RecordedRequest {
   std::string target;   // path and query as sent
   HeaderLines headers;  // in the order sent, names as sent
   std::string body;     // chunked uploads already joined
+  // Application protocols (ALPN) the client offered in the TLS handshake,
+  // comma-joined ("h2,http/1.1"); empty over plain HTTP or when none.
+  std::string offeredProtocols;
 
   // Path without the query.
   std::string Path() const;
@@ -45,6 +48,8 @@ struct RecordedRequest {
   bool HasHeader(std::string_view name) const;
   // Every header name in order, e.g. {"Host", "User-Agent", "Accept"}.
   std::vector<std::string> HeaderNames() const;
+  // "Name: value" of every header line in order, leaving out the named ones.
+  std::vector<std::string> HeaderLinesWithout(const std::vector<std::string_view>& names) const;
 };
 
 struct CannedReply {

@@ -1,10 +1,12 @@
 #include "support/http_wire.h"
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <strings.h>
 
 namespace zorvek::test {
@@ -25,6 +27,18 @@ const char* ReasonPhrase(int status) {
   }
 }
 
+// The handshake runs on the connection's own thread, inside SSL_accept.
+thread_local std::string offeredInHandshake;
+
+int NoteOfferedProtocols(SSL*, const unsigned char**, unsigned char*, const unsigned char* in, unsigned int inLength,
+                         void*) {
+  for (unsigned int i = 0; i < inLength && i + 1u + in[i] <= inLength; i += 1u + in[i]) {
+    if (!offeredInHandshake.empty()) offeredInHandshake += ',';
+    offeredInHandshake.append(reinterpret_cast<const char*>(in) + i + 1, in[i]);
+  }
+  return SSL_TLSEXT_ERR_NOACK;  // choose none: the server speaks HTTP/1.1
+}
+
 bool WaitReadable(int fd, const std::atomic<bool>& stopping) {
   while (!stopping) {
     pollfd p{fd, POLLIN, 0};
@@ -37,12 +51,33 @@ bool WaitReadable(int fd, const std::atomic<bool>& stopping) {
 
 }  // namespace
 
+int ListenOnLoopback(int& port, int backlog) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, backlog) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    close(fd);
+    throw std::runtime_error("cannot listen on loopback");
+  }
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+void RecordOfferedProtocols(SSL_CTX* tls) { SSL_CTX_set_alpn_select_cb(tls, NoteOfferedProtocols, nullptr); }
+
 WireConnection::WireConnection(int fd, SSL_CTX* tls, const std::atomic<bool>& stopping)
     : fd_(fd), stopping_(stopping) {
   if (!tls) return;
   ssl_ = SSL_new(tls);
   SSL_set_fd(ssl_, fd_);
+  offeredInHandshake.clear();
   ok_ = SSL_accept(ssl_) == 1;
+  offeredProtocols_ = offeredInHandshake;
 }
 
 WireConnection::~WireConnection() {
@@ -104,6 +139,7 @@ bool WireConnection::ReadRequest(RecordedRequest& request) {
   if (sp1 == std::string::npos || sp2 <= sp1) return false;
   request.method = line.substr(0, sp1);
   request.target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+  request.offeredProtocols = offeredProtocols_;
   while (ReadLine(line)) {
     if (line.empty()) break;
     std::size_t colon = line.find(':');

@@ -11,6 +11,13 @@
 
 namespace zorvek::test {
 
+// A socket listening on 127.0.0.1 at a port the kernel chooses; throws when
+// none can be had.
+int ListenOnLoopback(int& port, int backlog = 64);
+
+// Lets the connections of `tls` record the protocols the client offers.
+void RecordOfferedProtocols(SSL_CTX* tls);
+
 class WireConnection {
  public:
   // Takes the socket; with a context the TLS handshake runs first.
@@ -36,6 +43,7 @@ class WireConnection {
   bool ok_ = true;
   const std::atomic<bool>& stopping_;
   std::string pending_;
+  std::string offeredProtocols_;
 };
 
 }  // namespace zorvek::test

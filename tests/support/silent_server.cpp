@@ -1,27 +1,13 @@
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
-
 #include "support/fake_web_server.h"
+#include "support/http_wire.h"
 
 namespace zorvek::test {
 
 // The kernel completes the handshakes of queued connections, so a client
 // connects and then waits for a reply that never comes.
-SilentServer::SilentServer() {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    throw std::runtime_error("cannot listen on loopback");
-  }
-  port_ = ntohs(addr.sin_port);
-}
+SilentServer::SilentServer() { listener_ = ListenOnLoopback(port_, 16); }
 
 SilentServer::~SilentServer() { close(listener_); }
 
