@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "installer/disk_space_mb.h"
+#include "installer/install_decisions.h"
+#include "installer/test_archives.h"
+
+namespace zorvek {
+namespace {
+
+constexpr std::int64_t kMiB = 1048576;
+
+TEST(InstallDecisions, OnlyALowerCaseRarEndingIsRefused) {
+  for (const char* name : {"game.rar", "gamerar", "rar"}) EXPECT_TRUE(IsRefusedPackageName(name)) << name;
+  for (const char* name : {"game.RAR", "game.7z", "ra", "", "game.rar.7z"}) {
+    EXPECT_FALSE(IsRefusedPackageName(name)) << name;
+  }
+}
+
+TEST(InstallDecisions, SpaceGateOnTheRoundedPackageSize) {
+  struct Case {
+    std::int64_t freeMb;
+    std::int64_t packageBytes;
+    bool enough;
+  } cases[] = {
+      {100, 100 * kMiB, true},                      // exactly equal
+      {100, 100 * kMiB + 5242, true},               // 100.004999 rounds to 100.00
+      {100, 100 * kMiB + 5243, false},              // 100.005000 rounds to 100.01
+      {0, 0, true},                                 // unreadable size counts as 0
+      {0, 1, true},                                 // 0.000001 MiB rounds to 0.00
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HasEnoughSpace(c.freeMb, PackageSizeMb(c.packageBytes)), c.enough)
+        << c.freeMb << " MiB free, " << c.packageBytes << " bytes";
+  }
+}
+
+TEST(InstallDecisions, NotEnoughSpaceTextNamesNeededThenFree) {
+  EXPECT_EQ(NotEnoughSpaceText(PackageSizeMb(1536 * kMiB), 1024),
+            "错误提示：安装需要1.5GB当前选择位置剩余1GB\r\n剩余空间不足，请更换安装位置");
+}
+
+TEST(InstallDecisions, OnlyExactlyYesOffersDeletion) {
+  EXPECT_TRUE(ShouldOfferPackageDeletion("是"));
+  for (const char* value : {"否", "", "是 ", " 是"}) EXPECT_FALSE(ShouldOfferPackageDeletion(value)) << value;
+}
+
+TEST(InstallMeasures, DiskSpaceOfAFolderNotMadeYetIsItsParents) {
+  test::TempFolder folder;
+  DiskSpaceMb existing;
+  DiskSpaceMb planned;
+  ASSERT_TRUE(QueryDiskSpaceMb(folder.path().string(), existing));
+  ASSERT_TRUE(QueryDiskSpaceMb(folder.path().string() + "/not/yet/", planned));
+  EXPECT_GT(existing.totalMb, 0);
+  EXPECT_LE(existing.freeMb, existing.totalMb);
+  EXPECT_EQ(planned.totalMb, existing.totalMb);
+  EXPECT_NEAR(static_cast<double>(planned.freeMb), static_cast<double>(existing.freeMb), 64);
+}
+
+TEST(InstallMeasures, FileSizeIsTheRoomOnDisk) {
+  test::TempFolder folder;
+  test::WriteFile(folder.path() / "full.bin", std::string(kMiB, 'x'));
+  std::filesystem::path sparse = folder.path() / "sparse.bin";
+  test::WriteFile(sparse, "");
+  std::filesystem::resize_file(sparse, 100 * kMiB);
+  EXPECT_GE(GetFileSize64((folder.path() / "full.bin").string()), kMiB);
+  EXPECT_LT(GetFileSize64(sparse.string()), kMiB);
+  EXPECT_EQ(GetFileSize64((folder.path() / "missing.bin").string()), 0);
+}
+
+}  // namespace
+}  // namespace zorvek

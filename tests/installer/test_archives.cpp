@@ -1,0 +1,153 @@
+#include "installer/test_archives.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace zorvek::test {
+
+namespace {
+
+const char kHostileTarScript[] = R"PY(
+import io, sys, tarfile
+out, absolute = sys.argv[1], sys.argv[2]
+with tarfile.open(out, "w", format=tarfile.GNU_FORMAT) as t:
+    def add(name, data=b"", kind=tarfile.REGTYPE, link=""):
+        info = tarfile.TarInfo(name)
+        info.type, info.linkname, info.size = kind, link, len(data)
+        t.addfile(info, io.BytesIO(data) if data else None)
+    add("good.txt", b"good")
+    add("../evil.txt", b"evil")
+    add(absolute, b"absolute")
+    add("out", kind=tarfile.SYMTYPE, link="../outside")
+    add("abs_link", kind=tarfile.SYMTYPE, link="/etc")
+    add("hard", kind=tarfile.LNKTYPE, link="../outside_hard")
+    add("sub/in_link", kind=tarfile.SYMTYPE, link="../good.txt")
+    add("pre/through.txt", b"through")
+)PY";
+
+const char kHostileZipScript[] = R"PY(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("../zip_evil.txt", b"evil")
+    z.writestr("ok.txt", b"ok")
+)PY";
+
+// zipfile always flags non-ASCII names as UTF-8, so the entry is written
+// under an ASCII stand-in of the same length and renamed in the bytes.
+const char kGbkZipScript[] = R"PY(
+import sys, zipfile
+out = sys.argv[1]
+with zipfile.ZipFile(out, "w") as z:
+    z.writestr("abcd.txt", "\u4e2d\u6587\u5185\u5bb9".encode("gbk"))
+data = open(out, "rb").read().replace(b"abcd.txt", "\u4e2d\u6587.txt".encode("gbk"))
+open(out, "wb").write(data)
+)PY";
+
+std::string Pseudorandom(std::size_t size) {
+  // Compressible but not trivial, so decoding takes many blocks.
+  std::string text;
+  text.reserve(size);
+  unsigned state = 12345;
+  while (text.size() < size) {
+    state = state * 1103515245u + 12345u;
+    text.push_back(static_cast<char>('a' + (state >> 16) % 16));
+  }
+  return text;
+}
+
+void RunPython(const char* script, const std::vector<std::string>& args, const fs::path& folder) {
+  std::vector<std::string> argv = {"python3", "-c", script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  if (RunTool(argv, folder) != 0) throw std::runtime_error("python3 failed");
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "zorvek_installer_XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code error;
+  fs::remove_all(path_, error);
+}
+
+int RunTool(const std::vector<std::string>& argv, const fs::path& folder) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void WriteFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void MakePackageTree(const fs::path& folder) {
+  WriteFile(folder / "readme.txt", "hello");
+  WriteFile(folder / "data/big.bin", Pseudorandom(3 << 20));
+  WriteFile(folder / "data/nested/deep.txt", "deep");
+  WriteFile(folder / kChineseName, kChineseContent);
+  fs::create_directories(folder / "empty");
+}
+
+fs::path Make7zz(const fs::path& tree, const fs::path& archive, const std::vector<std::string>& switches) {
+  std::vector<std::string> argv = {"7zz", "a", archive.string()};
+  argv.insert(argv.end(), switches.begin(), switches.end());
+  argv.push_back(".");
+  if (RunTool(argv, tree) != 0) throw std::runtime_error("7zz failed for " + archive.string());
+  return archive;
+}
+
+fs::path MakeHostileTar(const fs::path& archive, const std::string& absoluteName) {
+  RunPython(kHostileTarScript, {archive.string(), absoluteName}, archive.parent_path());
+  return archive;
+}
+
+fs::path MakeHostileZip(const fs::path& archive) {
+  RunPython(kHostileZipScript, {archive.string()}, archive.parent_path());
+  return archive;
+}
+
+fs::path MakeGbkNamedZip(const fs::path& archive) {
+  RunPython(kGbkZipScript, {archive.string()}, archive.parent_path());
+  return archive;
+}
+
+fs::path MakeCorruptCopy(const fs::path& archive, const fs::path& copy) {
+  std::string bytes = ReadFile(archive);
+  for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 4096 && i < bytes.size(); ++i) bytes[i] ^= 0x5A;
+  WriteFile(copy, bytes);
+  return copy;
+}
+
+}  // namespace zorvek::test

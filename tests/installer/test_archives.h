@@ -1,0 +1,60 @@
+// Real archives made at test time: 7zz for 7z and zip, Python's tarfile and
+// zipfile for the entries no honest tool writes (".." steps, absolute names,
+// links leading out, a zip name in GBK without the UTF-8 flag).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/utf8.h"
+
+namespace zorvek::test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Runs `argv` (no shell) in `folder`; returns the exit status.
+int RunTool(const std::vector<std::string>& argv, const fs::path& folder);
+
+void WriteFile(const fs::path& path, const std::string& content);
+std::string ReadFile(const fs::path& path);
+
+// The package tree: readme.txt, data/big.bin (about 3 MiB), data/nested/
+// deep.txt, 中文名.txt (UTF-8 name) and an empty folder.
+void MakePackageTree(const fs::path& folder);
+inline const std::string kChineseName = Utf8(u8"中文名.txt");
+inline const std::string kChineseContent = Utf8(u8"中文内容");
+
+// 7zz a <archive> <switches...> . run inside `tree`.
+fs::path Make7zz(const fs::path& tree, const fs::path& archive, const std::vector<std::string>& switches);
+
+// A tar with: good.txt, ../evil.txt, the absolute `absoluteName`, symlinks
+// out -> ../outside, abs_link -> /etc, a hard link to ../outside_hard, a
+// fine symlink sub/in_link -> ../good.txt, and pre/through.txt (for a link
+// that the test puts on disk first).
+fs::path MakeHostileTar(const fs::path& archive, const std::string& absoluteName);
+
+// A zip holding "../zip_evil.txt" and "ok.txt".
+fs::path MakeHostileZip(const fs::path& archive);
+
+// A zip whose one entry "中文.txt" is named in GBK without the UTF-8 flag,
+// as older Windows tools write them.
+fs::path MakeGbkNamedZip(const fs::path& archive);
+
+// A copy of `archive` with bytes in its middle overwritten.
+fs::path MakeCorruptCopy(const fs::path& archive, const fs::path& copy);
+
+}  // namespace zorvek::test
