@@ -5,6 +5,7 @@
 #include "app/program_state.h"
 #include "platform/qt/runtime.h"
 #include "ui/main_window.h"
+#include "ui/window_handlers.h"
 
 namespace zorvek {
 
@@ -22,6 +23,7 @@ int ProgramEntry(int& argc, char** argv) {
   platform::StartRuntime(argc, argv);
   std::atexit(FreeGlobalsAtExit);
   InitGraphicsModule();
+  RegisterWindowHandlers();
   LoadMainWindow();
   platform::RunMessageLoop();
   return 0;

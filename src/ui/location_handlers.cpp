@@ -1,0 +1,67 @@
+#include "platform/paths.h"
+#include "platform/qt/folder_chooser.h"
+#include "ui/download_config.h"
+#include "ui/main_window.h"
+#include "ui/window_handlers.h"
+
+namespace zorvek {
+
+namespace {
+
+constexpr int kStartPage = 1;
+constexpr int kLocationPage = 2;
+
+constexpr char kDownloadButtonText[] = "开始下载";
+constexpr char kInstallButtonText[] = "开始安装";
+
+// The folder last started with, or the program's own folder before the
+// first download.
+void OpenLocationPage() {
+  platform::WindowControls& controls = MainWindowControls();
+  controls.SetPage("选择夹EX1", kLocationPage);
+  controls.SetText("下载目录", DownloadConfigExists() ? ReadSavedDownloadFolder() : platform::ProgramFolder());
+}
+
+void ChooseFolderInto(const char* title, const char* folderBox) {
+  platform::WindowControls& controls = MainWindowControls();
+  controls.SetText(folderBox, platform::ChooseFolder(title));
+  controls.SetVisible("按钮EX2", true);
+}
+
+void EndWithSlash(const char* folderBox) {
+  platform::WindowControls& controls = MainWindowControls();
+  Text folder = controls.Text(folderBox);
+  if (!folder.empty() && folder.back() != '/') controls.AppendText(folderBox, "/");
+}
+
+// An empty folder cannot be started with: say so and take the button away
+// until a folder is chosen.
+void RefuseEmptyFolder(const char* folderBox) {
+  platform::WindowControls& controls = MainWindowControls();
+  if (!controls.Text(folderBox).empty()) return;
+  controls.SetVisible("窗口EX2", true);
+  controls.SetVisible("信息框_内容", true);
+  controls.SetText("信息框_内容", "目录无效");
+  controls.SetVisible("按钮EX2", false);
+}
+
+}  // namespace
+
+void OnCustomInstallLabelClicked() { OpenLocationPage(); }
+
+void OnInstallButtonClicked() { OpenLocationPage(); }
+
+void OnBackButtonClicked() { MainWindowControls().SetPage("选择夹EX1", kStartPage); }
+
+void OnBrowseButtonClicked() {
+  const Text mode = MainWindowControls().Text("按钮EX2");
+  if (mode == kDownloadButtonText) ChooseFolderInto("选择下载目录", "下载目录");
+  if (mode == kInstallButtonText) ChooseFolderInto("选择安装目录", "安装目录");
+  // Both boxes, whichever is shown: the hidden one is used later too.
+  EndWithSlash("下载目录");
+  EndWithSlash("安装目录");
+  if (mode == kDownloadButtonText) RefuseEmptyFolder("下载目录");
+  if (mode == kInstallButtonText) RefuseEmptyFolder("安装目录");
+}
+
+}  // namespace zorvek

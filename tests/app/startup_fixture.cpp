@@ -1,0 +1,112 @@
+#include "app/startup_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/program_state.h"
+#include "app/startup_sequence.h"
+#include "engine/engine_harness.h"
+#include "engine/engine_launch.h"
+#include "engine/public_ip.h"
+#include "net/curl_request.h"
+
+namespace zorvek::test {
+
+namespace fs = std::filesystem;
+
+int RecordingMessageBox::Show(const platform::MessageBoxRequest& request) {
+  shown.push_back(request);
+  return platform::kMessageResultOk;
+}
+
+bool RecordingShellOpen::Open(std::string_view target) {
+  opened.emplace_back(target);
+  return true;
+}
+
+void RecordingProgramEnd::End(int code) {
+  codes.push_back(code);
+  if (onEnd) onEnd();
+}
+
+StartupEnvironment::StartupEnvironment() {
+  std::string pattern = (fs::temp_directory_path() / "zorvek-startup-XXXXXX").string();
+  appData_ = std::string(mkdtemp(pattern.data())) + "/";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME")) {
+    hadXdg_ = true;
+    previousXdg_ = xdg;
+  }
+  setenv("XDG_DATA_HOME", appData_.c_str(), 1);
+
+  SetPublicIpPageUrl("");  // never leave this machine
+  PrepareTestNetwork();
+  InitCurlGlobal();
+  FakeWebServer& web = RoutedServer(Scheme::kHttps);
+  web.Clear();
+  web.SetFallback([this](const RecordedRequest& request) {
+    std::lock_guard lock(mutex_);
+    auto found = replies_.find(request.Header("Host"));
+    return found != replies_.end() ? found->second : CannedReply{.status = 404, .headers = {}, .body = ""};
+  });
+
+  // The real engine, on ports nobody else uses.
+  SetEngineStarter([this](EngineLaunchOptions options) {
+    {
+      std::lock_guard lock(mutex_);
+      lastLaunch_ = options;
+      ++launches_;
+    }
+    if (beforeLaunch) beforeLaunch();
+    options.rpcPort = std::to_string(FreeTcpPort());
+    options.listenPort = std::to_string(FreeTcpPort());
+    options.dhtPort = std::to_string(FreeTcpPort());
+    int result = StartAria2Engine(options);
+    std::lock_guard lock(mutex_);
+    lastResult_ = result;
+    return result;
+  });
+}
+
+StartupEnvironment::~StartupEnvironment() {
+  SetEngineStarter({});
+  KillProcessesRunning(appData_ + "datatemp/aria2c");
+  RoutedServer(Scheme::kHttps).Clear();
+  State() = ProgramState{};
+  if (hadXdg_) {
+    setenv("XDG_DATA_HOME", previousXdg_.c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  std::error_code error;
+  fs::remove_all(appData_, error);
+}
+
+void StartupEnvironment::Serve(const std::string& host, CannedReply reply) {
+  std::lock_guard lock(mutex_);
+  replies_[host] = std::move(reply);
+}
+
+std::vector<RecordedRequest> StartupEnvironment::RequestsTo(const std::string& host) const {
+  std::vector<RecordedRequest> matching;
+  for (RecordedRequest& request : RoutedServer(Scheme::kHttps).Requests()) {
+    if (request.Header("Host") == host) matching.push_back(std::move(request));
+  }
+  return matching;
+}
+
+EngineLaunchOptions StartupEnvironment::LastLaunch() const {
+  std::lock_guard lock(mutex_);
+  return lastLaunch_;
+}
+
+int StartupEnvironment::Launches() const {
+  std::lock_guard lock(mutex_);
+  return launches_;
+}
+
+int StartupEnvironment::LastLaunchResult() const {
+  std::lock_guard lock(mutex_);
+  return lastResult_;
+}
+
+}  // namespace zorvek::test
