@@ -21,6 +21,8 @@ PACKAGES=(
   libssl-dev
   # tests
   googletest libgtest-dev libgmock-dev
+  # test archives with hostile entries
+  python3
 )
 
 missing=()
