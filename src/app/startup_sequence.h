@@ -8,8 +8,8 @@
 
 #include <functional>
 
-#include "engine/engine_launch_options.h"
 #include "app/startup_view.h"
+#include "engine/engine_launch_options.h"
 
 namespace zorvek {
 
