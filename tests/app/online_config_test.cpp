@@ -27,7 +27,7 @@ TEST_F(OnlineConfigTest, PageFieldsGoToStateWithTheirReplacements) {
       "分享地址：【https://pd.example/u/a?x=1&amp;y=2】"
       "IMG：【https://wrong.example/】 img：【https://pic.example/a.png?w=1&amp;h=2】"
       "Bgm：【默认】 主程序名称：【Game&amp;Co.exe】 文件夹名称：【】"
-      "公告内容：【第一句。第二句。】 公告自动展开：【是】 提示删除安装包：【否】"
+      "公告内容：【第一句。啊Ａ第二句。】 公告自动展开：【是】 提示删除安装包：【否】"
       "网盘名称：【超星云】";
   ApplyOnlineConfigPage(page);
   const ProgramState& s = State();
@@ -37,7 +37,8 @@ TEST_F(OnlineConfigTest, PageFieldsGoToStateWithTheirReplacements) {
   EXPECT_EQ(s.backgroundMusic, "默认");
   EXPECT_EQ(s.mainProgramName, "Game&Co.exe");
   EXPECT_EQ(s.installFolderName, "");
-  EXPECT_EQ(s.announcement, "第一句\r\n第二句\r\n");
+  // "啊Ａ" holds the bytes of "。" across its two characters; they stay.
+  EXPECT_EQ(s.announcement, "第一句\r\n啊Ａ第二句\r\n");
   EXPECT_EQ(s.announcementAutoOpen, "是");
   EXPECT_EQ(s.promptDeletePackage, "否");
 }
