@@ -5,13 +5,14 @@
 #include "resolvers/resolver_request.h"
 #include "resolvers/service_hosts.h"
 #include "resolvers/share_resolvers.h"
+#include "resolvers/utf8_cut.h"
 
 namespace zorvek {
 namespace {
 
 Text ApiUrl(const Text& pathAndQuery) { return Text("https://") + kCowTransferHost + pathAndQuery; }
 
-Text CutMember(const Text& reply, const char* marker) { return GetTextBetween(reply, marker, "\",", 0, true); }
+Text CutMember(const Text& reply, const char* marker) { return CutUtf8Between(reply, marker, "\",", true); }
 
 }  // namespace
 
@@ -25,7 +26,7 @@ Text ResolveCowTransferShare(const Text& shareLink) {
   Text fileId = CutMember(record, "\"id\":\"");
   Text links = ReplyAsText(SendResolverGet(ApiUrl("/core/api/transfer/share/download/links?transferGuid=" + guid +
                                                   "&title=" + title + "&fileId=" + fileId)));
-  return GetTextBetween(links, "data\":[\"", "\"]}");
+  return CutUtf8Between(links, "data\":[\"", "\"]}", false);
 }
 
 }  // namespace zorvek

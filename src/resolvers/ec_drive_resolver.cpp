@@ -72,7 +72,7 @@ constexpr BodySegment kBodySegments[] = {
      -1},
 };
 
-// A real address is longer than this; anything shorter means the service refused.
+// A real address is longer than 64 bytes; anything shorter means the service refused.
 constexpr std::size_t kShortestUrl = 65;
 
 Text ApiUrl(const char* path) { return Text("https://") + kEcDriveApiHost + path; }

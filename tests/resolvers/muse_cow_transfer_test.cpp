@@ -83,6 +83,17 @@ TEST_F(CowTransferResolver, AsksForTheLinksOfTheTransfersFile) {
             "&title=%E6%B8%B8%E6%88%8F+%E5%8C%85(1)*&fileId=f-9");
 }
 
+// The reply stays UTF-8: a name that ends in a character of three bytes
+// still ends at its own closing quote.
+TEST_F(CowTransferResolver, ANameEndingInAChineseCharacterEndsAtItsQuote) {
+  Answer(kRecordPath, test::Utf8(u8R"({"guid":"g-1","transferName":"安装包","files":[{"id":"f-2","size":1}]})"));
+  ResolveCowTransferShare("https://cowtransfer.com/s/u1");
+  ASSERT_EQ(Sent().size(), 2u);
+  EXPECT_EQ(Sent()[1].target,
+            "/core/api/transfer/share/download/links?transferGuid=g-1"
+            "&title=%E5%AE%89%E8%A3%85%E5%8C%85&fileId=f-2");
+}
+
 TEST_F(CowTransferResolver, CutsMatchTheFirstMarkerAndKeepTheWholeList) {
   Answer(kRecordPath, R"({"transferGuid":"tg-1","guid":"g-2","transferName":"a","id":"x","files":[{"id":"f"}]})");
   Answer(kLinksPath, R"({"data":["https://a.test/1","https://b.test/2"]})");
