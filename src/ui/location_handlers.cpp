@@ -2,14 +2,12 @@
 #include "platform/qt/folder_chooser.h"
 #include "ui/download_config.h"
 #include "ui/main_window.h"
+#include "ui/main_window_pages.h"
 #include "ui/window_handlers.h"
 
 namespace zorvek {
 
 namespace {
-
-constexpr int kStartPage = 1;
-constexpr int kLocationPage = 2;
 
 constexpr char kDownloadButtonText[] = "开始下载";
 constexpr char kInstallButtonText[] = "开始安装";

@@ -1,13 +1,12 @@
 #include "app/program_state.h"
 #include "ui/location_page.h"
 #include "ui/main_window.h"
+#include "ui/main_window_pages.h"
 #include "ui/window_handlers.h"
 
 namespace zorvek {
 
 namespace {
-
-constexpr int kLocationPage = 2;
 
 void ShowAnnouncement() {
   platform::WindowControls& controls = MainWindowControls();

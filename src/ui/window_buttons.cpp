@@ -8,13 +8,12 @@
 #include "platform/qt/music_player.h"
 #include "platform/qt/transition.h"
 #include "ui/main_window.h"
+#include "ui/main_window_pages.h"
 #include "ui/window_handlers.h"
 
 namespace zorvek {
 
 namespace {
-
-constexpr int kFinishedPage = 4;
 
 void FadeOutMainWindow() {
   platform::PlayTransition(qobject_cast<QWidget*>(MainWindowControls().Find("窗口EX1")), platform::kTransitionOut);

@@ -108,6 +108,20 @@ TEST_F(StartupWindowTest, MainWindowWaitsForStartUpThenIsDressedAndShown) {
   EXPECT_TRUE(fs::exists(env.AppData() + "datatemp/aria2c"));
 }
 
+// Without configured music the window is dressed all the same but the
+// player is left alone. Start-up is reduced to closing the loading window.
+TEST_F(StartupWindowTest, MainWindowWithoutMusicPlaysNothing) {
+  State().backgroundMusic = "";
+  MainWindowEvents().OnCreated(OnMainWindowCreated);
+  LoadingWindowEvents().OnCreated([] { LoadingWindowControls().Destroy(); });
+
+  LoadMainWindow();
+
+  ASSERT_NE(MainWindowControls().Window(), nullptr);
+  EXPECT_EQ(transition.modes, std::vector<int>{platform::kTransitionIn});
+  EXPECT_TRUE(music.calls.empty());
+}
+
 // The 36 s wait is driven by giving the real timer a 1 ms period; the
 // worker is left out, so start-up never finishes.
 TEST_F(StartupWindowTest, LoadingTimeOutTellsTheUserAndEndsTheProgram) {
