@@ -16,6 +16,10 @@ struct AppSettings {
   // Every byte of the enciphered document id is combined with this by
   // exclusive or; shared with the same tool.
   std::uint8_t documentIdXorByte = 0x5A;
+  // AES-128 key and initialisation vector (both these sixteen bytes) with
+  // which the 一二三 service expects its client id to be encrypted; the
+  // service's own web client uses the same value.
+  std::string_view yiersanLoginUuidKey = "7305918264317542";
 };
 
 // The one table the program reads; values are fixed for the process.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "app/settings.h"
 #include "core/crc32.h"
 #include "core/hex_text.h"
 #include "core/random_text.h"
@@ -12,7 +13,6 @@
 #include "core/text_pad.h"
 #include "core/text_split.h"
 #include "core/time_stamp.h"
-#include "resolvers/resolver_settings.h"
 
 namespace zorvek {
 namespace {
@@ -67,7 +67,7 @@ Text SignYiersanUrl(const Text& url) {
 }
 
 Text MakeYiersanLoginUuid() {
-  Bytes key = ToBytes(GetResolverSettings().yiersanLoginUuidKey);
+  Bytes key = ToBytes(Settings().yiersanLoginUuidKey);
   Text hex = EncodeHexUpper(EncryptSymmetric(ToBytes(MakeUuidV4Text()), key, "AES-CBC", 7, key));
   std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::tolower(c); });
   return hex;
