@@ -54,6 +54,10 @@ void ApplyRoutingAndTrust(CURL* handle) {
 }
 
 void ApplyNetworkSettings(CURL* handle) {
+  // Addresses come from share services' replies: never let one read a local
+  // file or speak another protocol, directly or through a redirect.
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   ApplyRoutingAndTrust(handle);

@@ -12,7 +12,8 @@
 
 namespace zorvek {
 
-// Peer and host-name verification on, the extra CA file and the routes.
+// Only http and https, peer and host-name verification on, the extra CA
+// file and the routes.
 void ApplyNetworkSettings(CURL* handle);
 
 // Only the extra CA file and the routes, leaving verification as it is.

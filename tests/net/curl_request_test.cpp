@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 
 #include "net/curl_request.h"
 #include "support/fake_web_server.h"
@@ -149,6 +152,19 @@ TEST_F(SendCurlRequestTest, OnlyNoRedirectOneStopsRedirects) {
   stay.url = server.Url("/from");
   stay.noRedirect = 1;
   EXPECT_EQ(ToText(SendCurlRequest(stay)), "moved");
+}
+
+TEST_F(SendCurlRequestTest, OnlyHttpAndHttpsAreSpokenAlsoThroughRedirects) {
+  char path[] = "/tmp/zorvek-local-fileXXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "secret", 6), 6);
+  close(fd);
+  EXPECT_EQ(ToText(Get(std::string("file://") + path)), "");
+  FakeWebServer server;
+  server.Reply("/away", {.status = 302, .headers = {{"Location", std::string("file://") + path}}, .body = "moved"});
+  EXPECT_NE(ToText(Get(server.Url("/away"))), "secret");
+  unlink(path);
 }
 
 TEST_F(SendCurlRequestTest, GzipBodiesAreDecodedAndZeroBytesKept) {
