@@ -1,6 +1,7 @@
 #include "ui/loading_window.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
@@ -17,6 +18,19 @@ constexpr int kLeft = 50;
 constexpr int kTop = 50;
 constexpr int kWatchdogMs = 36000;
 
+// A dialog closes on Escape; the loading window must stay until start-up
+// has finished with it, or the main window would appear half dressed.
+class IgnoreEscape : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 QDialog* CreateLoadingWindow() {
@@ -24,6 +38,7 @@ QDialog* CreateLoadingWindow() {
   if (window == nullptr) return nullptr;
   window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   window->move(kLeft, kTop);
+  window->installEventFilter(new IgnoreEscape(window));
   if (auto* picture = window->findChild<QLabel*>(platform::QStringFromGbk("加载1"))) AnimateLoadingPicture(picture);
   auto* watchdog = new QTimer(window);
   watchdog->setObjectName(platform::QStringFromGbk("判断预加载窗口"));

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -182,6 +183,16 @@ TEST_F(WindowFormTest, LoadingWindowHasItsControlsAndRunningWatchdog) {
   };
   for (const ControlCase& c : cases) ExpectControl(window.get(), c);
   EXPECT_EQ(platform::WindowControls(window.get()).Period("判断预加载窗口"), 36000);
+}
+
+TEST_F(WindowFormTest, EscapeDoesNotCloseTheLoadingWindow) {
+  std::unique_ptr<QDialog> window(CreateLoadingWindow());
+  ASSERT_NE(window, nullptr);
+  window->show();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(window.get(), &escape);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->result(), 0);
 }
 
 }  // namespace
