@@ -1,9 +1,7 @@
 #include "ui/download_config.h"
 
-#include <sys/stat.h>
-
-#include "platform/native_text.h"
-#include "platform/paths.h"
+#include "app/whole_file.h"
+#include "app/work_folder.h"
 #include "ui/ini_file.h"
 
 namespace zorvek {
@@ -15,12 +13,9 @@ constexpr const char* kKey = "下载目录";
 
 }  // namespace
 
-Text DownloadConfigPath() { return platform::AppDataFolder() + "datatemp/downloadconfig.ini"; }
+Text DownloadConfigPath() { return WorkFilePath("downloadconfig.ini"); }
 
-bool DownloadConfigExists() {
-  struct stat info {};
-  return stat(platform::NativeFromGbk(DownloadConfigPath()).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool DownloadConfigExists() { return FileExists(DownloadConfigPath()); }
 
 Text ReadSavedDownloadFolder() { return ReadIniValue(DownloadConfigPath(), kSection, kKey); }
 
