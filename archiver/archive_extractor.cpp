@@ -217,6 +217,9 @@ class Extraction {
   // Where the entry goes under the overwrite mode; empty to skip it.
   std::optional<fs::path> Destination(const fs::path& relative) {
     fs::path destination = folder_ / relative;
+    // Overwriting needs no look at the disk first: the writer replaces
+    // what stands there (and never writes through a link).
+    if (command_.overwrite == OverwriteMode::kOverwrite) return destination;
     std::error_code error;
     fs::file_status existing = fs::symlink_status(destination, error);
     if (!fs::exists(existing) || fs::is_directory(existing)) return destination;

@@ -21,7 +21,7 @@ void CopyName(const std::string& utf8, char (&field)[N]) {
 
 }  // namespace
 
-void FillProgressInfo(const ExtractProgress& progress, ExtractProgressInfo& info) {
+void FillProgressSizes(const ExtractProgress& progress, ExtractProgressInfo& info) {
   // The record holds signed 32-bit sizes: larger entries are scaled down
   // together, so that written / size still gives the right share.
   std::uint64_t size = progress.entrySize;
@@ -32,6 +32,10 @@ void FillProgressInfo(const ExtractProgress& progress, ExtractProgressInfo& info
   }
   info.fileSize = static_cast<std::int32_t>(size);
   info.writtenSize = static_cast<std::int32_t>(written);
+}
+
+void FillProgressInfo(const ExtractProgress& progress, ExtractProgressInfo& info) {
+  FillProgressSizes(progress, info);
   CopyName(progress.sourceName, info.sourceName);
   CopyName(progress.destinationName, info.destinationName);
 }
@@ -39,9 +43,15 @@ void FillProgressInfo(const ExtractProgress& progress, ExtractProgressInfo& info
 ProgressReporter::ProgressReporter(std::uint32_t owner, ArchiverProc proc, ExtractProgressDialog* dialog)
     : owner_(owner), proc_(proc), dialog_(dialog) {}
 
-bool ProgressReporter::OnEntryBegin(const ExtractProgress& progress) { return Report(kExtractBegin, progress); }
+bool ProgressReporter::OnEntryBegin(const ExtractProgress& progress) {
+  if (proc_ != nullptr) FillProgressInfo(progress, info_);
+  return Report(kExtractBegin, progress);
+}
 
+// The names stay those of the entry's begin: only the sizes move, and a
+// multi-gigabyte entry reports many thousands of blocks.
 bool ProgressReporter::OnBlockWritten(const ExtractProgress& progress) {
+  if (proc_ != nullptr) FillProgressSizes(progress, info_);
   return Report(kExtractInProcess, progress);
 }
 
@@ -51,10 +61,7 @@ void ProgressReporter::Finish() {
 
 bool ProgressReporter::Report(std::uint32_t state, const ExtractProgress& progress) {
   bool go_on = true;
-  if (proc_ != nullptr) {
-    FillProgressInfo(progress, info_);
-    go_on = proc_(owner_, kExtractMessage, state, &info_) != 0;
-  }
+  if (proc_ != nullptr) go_on = proc_(owner_, kExtractMessage, state, &info_) != 0;
   if (dialog_ != nullptr) {
     dialog_->Update(progress);
     if (dialog_->Canceled()) go_on = false;

@@ -15,6 +15,9 @@ class ExtractProgressDialog;
 // Fills the record's sizes and names (GBK, cut to fit) from `progress`.
 void FillProgressInfo(const ExtractProgress& progress, ExtractProgressInfo& info);
 
+// Fills the record's two sizes alone.
+void FillProgressSizes(const ExtractProgress& progress, ExtractProgressInfo& info);
+
 class ProgressReporter : public ExtractionObserver {
  public:
   // `proc` and `dialog` may each be null.

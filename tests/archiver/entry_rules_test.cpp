@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "archiver/archive_extractor.h"
 #include "archiver/entry_path.h"
@@ -73,6 +76,39 @@ TEST(ArchiverProgressRecord, LargeEntriesKeepTheirRatioAndNamesAreGbkAndCut) {
   EXPECT_EQ(info.writtenSize * 2, info.fileSize);
   EXPECT_STREQ(info.sourceName, "中文.txt");
   EXPECT_EQ(std::strlen(info.destinationName), 512u);
+}
+
+using Report = std::tuple<std::uint32_t, std::int32_t, std::int32_t, std::string>;
+std::vector<Report> reports;
+int answer = 1;
+int RecordReport(std::uint32_t owner, std::uint32_t message, std::uint32_t state, void* record) {
+  EXPECT_EQ(owner, 9u);
+  EXPECT_EQ(message, kExtractMessage);
+  const auto* info = static_cast<const ExtractProgressInfo*>(record);
+  reports.emplace_back(state, info->fileSize, info->writtenSize, info->sourceName);
+  return answer;
+}
+
+// Every call carries the entry's name and its sizes so far; a zero answer
+// stops the work.
+TEST(ArchiverProgressRecord, CallbackSeesTheEntryThroughItsBlocks) {
+  reports.clear();
+  answer = 1;
+  ProgressReporter reporter(9, &RecordReport, nullptr);
+  ExtractProgress progress;
+  progress.sourceName = "dir/a.bin";
+  progress.entrySize = 300;
+  EXPECT_TRUE(reporter.OnEntryBegin(progress));
+  progress.entryWritten = 100;
+  EXPECT_TRUE(reporter.OnBlockWritten(progress));
+  answer = 0;
+  progress.entryWritten = 200;
+  EXPECT_FALSE(reporter.OnBlockWritten(progress));
+  reporter.Finish();
+  EXPECT_EQ(reports, (std::vector<Report>{{kExtractBegin, 300, 0, "dir/a.bin"},
+                                          {kExtractInProcess, 300, 100, "dir/a.bin"},
+                                          {kExtractInProcess, 300, 200, "dir/a.bin"},
+                                          {kExtractEnd, 300, 200, "dir/a.bin"}}));
 }
 
 }  // namespace
