@@ -7,8 +7,9 @@
 
 namespace zorvek::platform {
 
-// Allocated size of the file at `path` (GBK): st_blocks * 512, so a sparse
-// file counts what it really occupies. Empty when the file cannot be read.
+// Size of the file at `path` (GBK) as the disk holds it: its length, or
+// less for a sparse file (the blocks it really occupies, st_blocks * 512).
+// Empty when the file cannot be read.
 std::optional<std::uint64_t> FileSizeOnDisk(std::string_view path);
 
 }  // namespace zorvek::platform

@@ -58,11 +58,13 @@ TEST(InstallMeasures, DiskSpaceOfAFolderNotMadeYetIsItsParents) {
 
 TEST(InstallMeasures, FileSizeIsTheRoomOnDisk) {
   test::TempFolder folder;
-  test::WriteFile(folder.path() / "full.bin", std::string(kMiB, 'x'));
+  // A plain file counts its length, not its last block in full: near the
+  // space gate's rounding a few KiB decide.
+  test::WriteFile(folder.path() / "full.bin", std::string(kMiB + 5242, 'x'));
   std::filesystem::path sparse = folder.path() / "sparse.bin";
   test::WriteFile(sparse, "");
   std::filesystem::resize_file(sparse, 100 * kMiB);
-  EXPECT_GE(GetFileSize64((folder.path() / "full.bin").string()), kMiB);
+  EXPECT_EQ(GetFileSize64((folder.path() / "full.bin").string()), kMiB + 5242);
   EXPECT_LT(GetFileSize64(sparse.string()), kMiB);
   EXPECT_EQ(GetFileSize64((folder.path() / "missing.bin").string()), 0);
 }
