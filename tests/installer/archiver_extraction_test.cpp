@@ -105,6 +105,7 @@ TEST_F(ArchiverExtraction, EntriesLeavingTheFolderAreRefused) {
   TempFolder place;
   fs::path folder = place.path() / "install";
   fs::create_directories(place.path() / "elsewhere");
+  test::WriteFile(place.path() / "outside_hard", "secret");  // what the hard link names
   std::string absolute = (place.path() / "absolute.txt").string();
   fs::path tar = test::MakeHostileTar(Archives() / "hostile.tar", absolute);
   fs::path zip = test::MakeHostileZip(Archives() / "hostile.zip");
@@ -117,7 +118,8 @@ TEST_F(ArchiverExtraction, EntriesLeavingTheFolderAreRefused) {
   EXPECT_EQ(ReadFile(folder / "good.txt"), "good");
   EXPECT_EQ(fs::read_symlink(folder / "sub/in_link"), "../good.txt");
   EXPECT_EQ(ReadFile(folder / "sub/in_link"), "good");
-  for (const char* name : {"out", "abs_link", "hard"}) EXPECT_FALSE(fs::is_symlink(folder / name)) << name;
+  for (const char* name : {"out", "abs_link"}) EXPECT_FALSE(fs::is_symlink(folder / name)) << name;
+  EXPECT_FALSE(fs::exists(folder / "hard"));
   EXPECT_FALSE(fs::exists(place.path() / "evil.txt"));
   EXPECT_FALSE(fs::exists(absolute));
   EXPECT_TRUE(fs::is_empty(place.path() / "elsewhere"));
