@@ -1,10 +1,81 @@
 #include "ui/download_start.h"
 
+#include "app/program_state.h"
+#include "app/whole_file.h"
+#include "engine/add_uri_request.h"
+#include "installer/disk_space_mb.h"
+#include "installer/installation_flow.h"
+#include "resolvers/share_service_table.h"
+#include "ui/download_config.h"
+#include "ui/main_window.h"
+#include "ui/main_window_installation.h"
+
 namespace zorvek {
 
-// Measuring the drive, remembering the folder, resolving the share and
-// submitting it to the engine come with the download start itself; until
-// then the button does nothing.
-void OnStartButtonClicked() {}
+namespace {
+
+constexpr int kProgressPage = 3;
+constexpr int kProgressPeriodMs = 1000;
+constexpr int kWatchdogDelayMs = 15000;
+// The engine writes this control file beside a download until it is done.
+constexpr char kEngineControlSuffix[] = ".aria2";
+// Truncated rather than preallocated, so that a resumed file keeps its size.
+constexpr char kFileAllocation[] = "trunc";
+
+platform::WindowControls& Controls() { return MainWindowControls(); }
+
+// The watchdog compares this figure with the package size.
+void MeasureDownloadDrive(const Text& downloadFolder) {
+  DiskSpaceMb space;
+  QueryDiskSpaceMb(downloadFolder, space);
+  State().freeSpaceMb = space.freeMb;
+}
+
+bool PackageIsComplete(const Text& packagePath) {
+  return FileExists(packagePath) && !FileExists(packagePath + kEngineControlSuffix);
+}
+
+// The referer and header lines come from the service after its resolver
+// has run: some of them carry what the resolver just learned.
+AddUriRequest BuildDownloadRequest(const ShareService& service, const Text& url) {
+  AddUriRequest request;
+  request.uri = url;
+  request.out = State().packageFileName;
+  request.dir = Controls().Text("下载目录");
+  request.referer = service.engineReferer();
+  request.header = service.engineHeaders();
+  request.fileAllocation = kFileAllocation;
+  return request;
+}
+
+// A service name that names no service submits nothing and keeps the task
+// id; otherwise the engine's answer, empty or not, becomes the task id.
+void SubmitDownload() {
+  const ShareService* service = FindShareService(State().serviceName);
+  if (service == nullptr) return;
+  Text url = service->resolve != nullptr ? service->resolve(State().shareLink) : State().shareLink;
+  State().gid = PostAria2AddUri(BuildDownloadRequest(*service, url));
+}
+
+}  // namespace
+
+void OnStartButtonClicked() {
+  platform::WindowControls& controls = Controls();
+  const Text downloadFolder = controls.Text("下载目录");
+  MeasureDownloadDrive(downloadFolder);
+  controls.SetPage("选择夹EX1", kProgressPage);
+  SaveDownloadFolder(downloadFolder);
+  if (controls.Text("安装目录").empty()) controls.SetText("安装目录", downloadFolder);
+
+  InstallationHost& installation = MainWindowInstallation();
+  if (PackageIsComplete(PackagePath(installation))) {
+    StartInstallation(installation);
+    return;
+  }
+  SubmitDownload();
+  // Armed even when nothing was submitted: the watchdog then reports it.
+  controls.SetPeriod("时钟1", kProgressPeriodMs);
+  controls.SetPeriod("时钟2", kWatchdogDelayMs);
+}
 
 }  // namespace zorvek

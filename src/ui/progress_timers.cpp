@@ -1,11 +1,69 @@
 #include "ui/progress_timers.h"
 
+#include "core/byte_size.h"
+#include "installer/installation_flow.h"
+#include "ui/main_window.h"
+#include "ui/main_window_installation.h"
+#include "ui/running_download.h"
+
 namespace zorvek {
 
-// The timers start stopped and only the download start arms them; their
-// work comes with it.
-void OnProgressTimer() {}
-void OnDownloadWatchdogTimer() {}
-void OnExtractDialogTimer() {}
+namespace {
+
+// The status words of the engine's task as the status query gives them.
+constexpr char kTaskFailed[] = "error";
+constexpr char kTaskComplete[] = "完成";
+constexpr double kFullPercent = 100;
+
+platform::WindowControls& Controls() { return MainWindowControls(); }
+
+void ShowProgress(const TaskStatus& status) {
+  platform::WindowControls& controls = Controls();
+  controls.SetPosition("进度条EX1", static_cast<int>(NumericValue(status.percentText)));
+  controls.SetText("标签EX6", status.completedText + "/" + FormatByteSize(NumericValue(status.totalLength)) +
+                                  " 剩余：" + status.remainingText + " 速度：" + status.downloadSpeedText);
+  controls.SetText("标签EX10", status.percentText + "%");
+  controls.SetText(kMainWindowName, "已下载" + status.percentText + "%");
+}
+
+// All bytes are there: the engine is finishing the file, and the watchdog's
+// checks no longer apply.
+void ShowMerging() {
+  Controls().SetText("标签EX10", kMergingPackageText);
+  Controls().SetPeriod("时钟2", 0);
+}
+
+// Without automatic installation the user picks the install folder first;
+// the popup's button leads to the location page in install mode.
+void ShowCompletionPrompt() {
+  platform::WindowControls& controls = Controls();
+  controls.SetVisible("窗口EX2", true);
+  controls.SetVisible("按钮EX1", false);
+  controls.SetVisible("安装错误按钮", true);
+  controls.SetVisible("编辑框EX2", false);
+  controls.SetVisible("信息框_内容", true);
+  controls.SetText("信息框_内容", "已下载完成请您选择位置进行安装");
+}
+
+void FinishDownload() {
+  Controls().SetPeriod("时钟1", 0);
+  if (Controls().Checked("是否自动安装")) {
+    StartInstallation(MainWindowInstallation());
+  } else {
+    ShowCompletionPrompt();
+  }
+}
+
+}  // namespace
+
+// A failed task stops the display after showing it once more; the fixed
+// hint on the page tells the user what to do, so no message is shown.
+void OnProgressTimer() {
+  TaskStatus status = QueryRunningDownload();
+  if (status.statusText == kTaskFailed) Controls().SetPeriod("时钟1", 0);
+  ShowProgress(status);
+  if (NumericValue(status.percentText) == kFullPercent) ShowMerging();
+  if (status.statusText == kTaskComplete) FinishDownload();
+}
 
 }  // namespace zorvek

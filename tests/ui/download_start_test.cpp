@@ -1,0 +1,175 @@
+// The start button and the timers on the real main window: the real engine
+// downloads from a local server, the share service is a local copy, and
+// the archiver, loaded from memory, installs the package.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/program_state.h"
+#include "engine/range_file_server.h"
+#include "platform/native_text.h"
+#include "ui/download_config.h"
+#include "ui/download_window_fixture.h"
+
+namespace zorvek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RangeFileServer;
+
+using DownloadStartTest = test::DownloadWindowTest;
+
+std::string HeaderValue(const RangeFileServer::Seen& request, std::string_view name) {
+  for (const auto& [key, value] : request.headers) {
+    if (std::equal(key.begin(), key.end(), name.begin(), name.end(),
+                   [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+      return value;
+    }
+  }
+  return {};
+}
+
+// The whole road: start, engine submission, progress, completion, the
+// archiver's dialog restyled, the package installed where it was loaded.
+TEST_F(DownloadStartTest, DirectLinkDownloadsAndInstallsIntoTheDownloadFolder) {
+  StartEngine();
+  RangeFileServer server("pkg.7z", test::Packages().sevenZip);
+  State().serviceName = "直连";
+  State().shareLink = server.Url("/pkg.7z");
+  State().packageFileName = "游戏包.7z";
+  OpenLocationPage();
+
+  Click(u"按钮EX2");
+  EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+  EXPECT_EQ(ReadSavedDownloadFolder(), Downloads());
+  EXPECT_EQ(controls().Text("安装目录"), Downloads());
+  EXPECT_EQ(State().gid.size(), 16u) << State().gid;
+  EXPECT_EQ(controls().Period("时钟1"), 1000);
+  EXPECT_EQ(controls().Period("时钟2"), 15000);
+  EXPECT_GT(State().freeSpaceMb, 0);
+
+  ASSERT_TRUE(WaitFor([] { return controls().Page("选择夹EX1") == 4; }, 60000)) << controls().Text("标签EX10");
+  ExpectPackageExtractedInto(Downloads());
+  EXPECT_EQ(controls().Text("MainWindow"), "安装完成");
+  EXPECT_EQ(controls().Position("进度条EX1"), 100);
+  // Stopped by completion, at 100 percent, and once the dialog was found.
+  for (const char* timer : {"时钟1", "时钟2", "时钟3"}) EXPECT_EQ(controls().Period(timer), 0) << timer;
+  EXPECT_EQ(music.calls, std::vector<std::string>{"pause"});
+  EXPECT_FALSE(controls().Checked("选择框EX4"));
+  EXPECT_TRUE(env.messageBox.shown.empty());
+  EXPECT_TRUE(env.shellOpen.opened.empty());
+
+  // The share link went to the engine unchanged: the browser's user agent,
+  // no referer.
+  ASSERT_FALSE(server.Requests().empty());
+  EXPECT_NE(HeaderValue(server.Requests().front(), "User-Agent").find("Chrome/86"), std::string::npos);
+  EXPECT_EQ(HeaderValue(server.Requests().front(), "Referer"), "");
+}
+
+// Without automatic installation the download ends in the prompt; the user
+// picks an install folder and starts again, and the complete package is
+// installed at once, with no resolver, submission or timer.
+TEST_F(DownloadStartTest, ResolvedShareAsksForTheFolderThenInstallsTheCompletePackageAtOnce) {
+  StartEngine();
+  RangeFileServer server("files/pkg.zip", test::Packages().zip);
+  env.Serve("share.zorvek.test",
+            {.status = 200, .headers = {}, .body = "{\"code\":0,\"data\":\"" + server.Url("/files/pkg.zip") + "\",\"msg\":\"\"}"});
+  State().serviceName = "云解析";
+  State().shareLink = "https://share.zorvek.test/s/k3y";
+  State().packageFileName = "游戏包.zip";
+  OpenLocationPage();
+  controls().SetChecked("是否自动安装", false);
+
+  Click(u"按钮EX2");
+  std::vector<test::RecordedRequest> resolved = env.RequestsTo("share.zorvek.test");
+  ASSERT_EQ(resolved.size(), 1u);
+  EXPECT_EQ(resolved[0].method, "PUT");
+  EXPECT_EQ(resolved[0].target, "/api/v3/share/download/k3y");
+
+  ASSERT_TRUE(WaitFor([] { return controls().Visible("窗口EX2"); }, 60000)) << controls().Text("标签EX10");
+  EXPECT_EQ(controls().Text("信息框_内容"), "已下载完成请您选择位置进行安装");
+  EXPECT_TRUE(controls().Visible("安装错误按钮"));
+  EXPECT_FALSE(controls().Visible("按钮EX1"));
+  EXPECT_EQ(controls().Text("标签EX10"), "正在整合安装包");
+  EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+  EXPECT_EQ(controls().Period("时钟1"), 0);
+  EXPECT_EQ(controls().Period("时钟2"), 0);
+  EXPECT_TRUE(fs::exists(DownloadedFile("游戏包.zip")));
+  EXPECT_FALSE(fs::exists(DownloadedFile("游戏包.zip") + ".aria2"));
+
+  Click(u"安装错误按钮");
+  ASSERT_EQ(controls().Text("按钮EX2"), "开始安装");
+  controls().SetText("安装目录", Installs());
+  const Text gid = State().gid;
+  Click(u"按钮EX2");
+  EXPECT_EQ(controls().Page("选择夹EX1"), 4);
+  ExpectPackageExtractedInto(Installs());
+  EXPECT_EQ(State().gid, gid);
+  EXPECT_EQ(env.RequestsTo("share.zorvek.test").size(), 1u);
+  EXPECT_EQ(controls().Period("时钟1"), 0);
+  EXPECT_EQ(controls().Period("时钟2"), 0);
+}
+
+// A package whose name ends in "rar" is not extracted: the shell gets it,
+// the user is told, the music file goes and the program ends.
+TEST_F(DownloadStartTest, CompleteRarPackageIsHandedToTheShellAndEndsTheProgram) {
+  test::WriteFile(env.AppData() + "datatemp/Bgm.mp3", "mp3");
+  PlacePackage("游戏.rar", "Rar!");
+  OpenLocationPage();
+
+  Click(u"按钮EX2");
+  EXPECT_EQ(env.shellOpen.opened, std::vector<std::string>{Downloads() + "游戏.rar"});
+  ASSERT_EQ(env.messageBox.shown.size(), 1u);
+  EXPECT_EQ(env.messageBox.shown[0].text, "rar安装失败了请手动解压吧！");
+  EXPECT_EQ(env.messageBox.shown[0].caption, "信息：");
+  EXPECT_EQ(env.programEnd.codes, std::vector<int>{0});
+  EXPECT_EQ(music.calls, std::vector<std::string>{"stop"});
+  EXPECT_FALSE(fs::exists(env.AppData() + "datatemp/Bgm.mp3"));
+  EXPECT_TRUE(fs::exists(DownloadedFile("游戏.rar")));
+  EXPECT_EQ(controls().Period("时钟1"), 0);
+  EXPECT_EQ(controls().Period("时钟2"), 0);
+}
+
+// An install folder already chosen stays; a name that names no service
+// submits nothing and keeps the old task id, yet the timers start.
+TEST_F(DownloadStartTest, UnknownServiceSubmitsNothingButArmsTheTimers) {
+  for (const char* service : {"不存在的盘", ""}) {
+    SCOPED_TRACE(service);
+    State().serviceName = service;
+    State().gid = "earlier-task";
+    State().packageFileName = "游戏包.7z";
+    OpenLocationPage();
+    controls().SetText("安装目录", Installs());
+    controls().SetPeriod("时钟1", 0);
+    controls().SetPeriod("时钟2", 0);
+
+    Click(u"按钮EX2");
+    EXPECT_EQ(State().gid, "earlier-task");
+    EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+    EXPECT_EQ(controls().Text("安装目录"), Installs());
+    EXPECT_EQ(controls().Period("时钟1"), 1000);
+    EXPECT_EQ(controls().Period("时钟2"), 15000);
+  }
+}
+
+// A share that the server does not have: the task fails, the display stops
+// after one more update, and nothing pops up.
+TEST_F(DownloadStartTest, MissingFileStopsTheProgressSilently) {
+  StartEngine();
+  RangeFileServer server("pkg.7z", test::Packages().sevenZip);
+  State().serviceName = "直连";
+  State().shareLink = server.Url("/missing.7z");
+  State().packageFileName = "游戏包.7z";
+  OpenLocationPage();
+
+  Click(u"按钮EX2");
+  ASSERT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 30000));
+  EXPECT_EQ(controls().Text("标签EX6"), "0Byte/0Byte 剩余：0:0:0 速度：0Byte");
+  EXPECT_EQ(controls().Text("MainWindow"), "已下载0%");
+  EXPECT_FALSE(controls().Visible("窗口EX2"));
+  EXPECT_TRUE(env.messageBox.shown.empty());
+  EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+}
+
+}  // namespace
+}  // namespace zorvek

@@ -1,0 +1,148 @@
+#include "ui/download_window_fixture.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <filesystem>
+#include <random>
+
+#include "app/program_state.h"
+#include "engine/engine_launch.h"
+#include "platform/native_text.h"
+#include "support/utf8.h"
+#include "ui/loading_window.h"
+#include "ui/main_window.h"
+#include "ui/qt_test_app.h"
+#include "ui/window_handlers.h"
+
+extern char** environ;
+
+namespace zorvek::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kChineseName = Utf8(u8"中文名.txt");
+const std::string kChineseContent = Utf8(u8"中文内容");
+
+std::string RandomBytes(std::size_t size) {
+  std::mt19937 generator(7);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator());
+  return bytes;
+}
+
+// 7zz a <archive> . -t<type>, run in `tree`; true when it succeeded.
+bool Run7zz(const std::string& tree, const std::string& archive, const std::string& type) {
+  std::vector<std::string> argv = {"7zz", "a", "-bd", "-t" + type, archive, "."};
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, tree.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int spawned = posix_spawnp(&pid, "7zz", &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TestPackages MakePackages() {
+  TempFolder work;
+  const std::string tree = work.Path() + "tree/";
+  fs::create_directories(tree + "data");
+  TestPackages packages;
+  packages.bigFile = RandomBytes(6 * 1048576);
+  WriteFile(tree + "readme.txt", "hello");
+  WriteFile(tree + "data/big.bin", packages.bigFile);
+  WriteFile(tree + kChineseName, kChineseContent);
+  if (!Run7zz(tree, work.Path() + "pkg.7z", "7z") || !Run7zz(tree, work.Path() + "pkg.zip", "zip")) {
+    ADD_FAILURE() << "7zz could not make the test packages";
+  }
+  packages.sevenZip = ReadFile(work.Path() + "pkg.7z");
+  packages.zip = ReadFile(work.Path() + "pkg.zip");
+  return packages;
+}
+
+}  // namespace
+
+const TestPackages& Packages() {
+  static const TestPackages packages = MakePackages();
+  return packages;
+}
+
+void DownloadWindowTest::SetUp() {
+  EnsureQtApplication();
+  fs::create_directories(env.AppData() + "datatemp");
+  fs::create_directories(Downloads());
+  fs::create_directories(Installs());
+  State().rpcPort = std::to_string(FreeTcpPort());
+  State().documentId = "doc-0123456789abcdef";
+  State().officialSiteUrl = "https://site.zorvek.test/";
+
+  MainWindowEvents().Clear();
+  LoadingWindowEvents().Clear();
+  RegisterWindowHandlers();
+  window_ = CreateMainWindow();
+  ASSERT_TRUE(window_);
+  MainWindowControls().Attach(window_);
+  MainWindowEvents().BindTo(MainWindowControls());
+  window_->show();
+}
+
+void DownloadWindowTest::TearDown() {
+  MainWindowEvents().Clear();
+  LoadingWindowEvents().Clear();
+  delete window_.data();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void DownloadWindowTest::StartEngine() {
+  EngineLaunchOptions options;
+  options.exePath = UnpackEngine(env.AppData() + "datatemp/");
+  options.rpcPort = std::to_string(FreeTcpPort());
+  options.listenPort = std::to_string(FreeTcpPort());
+  options.dhtPort = std::to_string(FreeTcpPort());
+  ASSERT_EQ(StartAria2Engine(options), 1);
+}
+
+platform::WindowControls& DownloadWindowTest::controls() { return MainWindowControls(); }
+
+void DownloadWindowTest::Click(const char16_t* name) {
+  QWidget* widget = window_->findChild<QWidget*>(QString::fromUtf16(name));
+  ASSERT_NE(widget, nullptr);
+  QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+bool DownloadWindowTest::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  return QTest::qWaitFor(done, timeoutMs);
+}
+
+std::string DownloadWindowTest::DownloadedFile(const std::string& gbkName) const {
+  return Downloads() + platform::NativeFromGbk(gbkName);
+}
+
+void DownloadWindowTest::PlacePackage(const std::string& gbkName, const std::string& content) {
+  State().packageFileName = gbkName;
+  WriteFile(DownloadedFile(gbkName), content);
+}
+
+void DownloadWindowTest::OpenLocationPage() {
+  controls().SetPage("选择夹EX1", 2);
+  controls().SetText("下载目录", Downloads());
+}
+
+void DownloadWindowTest::ExpectPackageExtractedInto(const std::string& folder) {
+  EXPECT_EQ(ReadFile(folder + "readme.txt"), "hello");
+  EXPECT_EQ(ReadFile(folder + kChineseName), kChineseContent);
+  EXPECT_TRUE(ReadFile(folder + "data/big.bin") == Packages().bigFile) << folder;
+}
+
+}  // namespace zorvek::test

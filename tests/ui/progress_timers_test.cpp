@@ -1,0 +1,173 @@
+// The download watchdog against a real, slowly served download, and the
+// timer that restyles the archiver's progress dialog.
+#include <QDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/program_state.h"
+#include "engine/range_file_server.h"
+#include "engine/task_status.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/top_windows.h"
+#include "ui/download_window_fixture.h"
+#include "ui/progress_timers.h"
+
+namespace zorvek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RangeFileServer;
+
+class WatchdogTest : public test::DownloadWindowTest {
+ protected:
+  // Starts a download of 8 MiB served at 64 KiB/s under its own name and
+  // waits for the progress line to show its size; then the display is
+  // stopped so that the test sets its texts.
+  void StartSlowDownload(const Text& packageName) {
+    State().serviceName = "直连";
+    State().shareLink = server_.Url("/pkg.bin");
+    State().packageFileName = packageName;
+    OpenLocationPage();
+    Click(u"按钮EX2");
+    ASSERT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/8MB ") != std::string::npos; }, 30000))
+        << controls().Text("标签EX6");
+    controls().SetPeriod("时钟1", 0);
+  }
+
+  bool EngineKnowsTask() {
+    TaskStatus status;
+    status.gid = State().gid;
+    QueryAria2TaskStatus(status);
+    return !status.statusText.empty() && status.statusText != "error";
+  }
+
+  RangeFileServer server_{"pkg.bin", std::string(8 * 1048576, 'z')};
+};
+
+TEST_F(WatchdogTest, AbortsForLackOfSpaceOrAStalledResumeAndSparesAFinishingDownload) {
+  StartEngine();
+  server_.SetRate(64 * 1024);
+  struct Case {
+    const char* name;
+    std::int64_t freeMb;
+    Text speed;   // as the progress line ends
+    Text status;  // 标签EX10
+    bool aborts;
+    int page;
+    Text status10After;
+    Text errorText;
+  };
+  const Case cases[] = {
+      {"space", 7, "64KB", "3%", true, 2, "3%",
+       "错误ID后8位：89abcdef\r\n提示：需要8MB 当前选择位置剩余7MB\r\n剩余空间不足，请更换下载位置"},
+      // Exactly the package size is enough.
+      {"exact", 8, "64KB", "3%", false, 3, "3%", ""},
+      {"stalled", 1000, "0Byte", "3%", true, 3, "请重新运行下载器下载",
+       "错误ID后8位：89abcdef\r\n提示：文件续传失败，请重新运行下载器重新下载"},
+      {"merging", 1000, "0Byte", "正在整合安装包", false, 3, "正在整合安装包", ""},
+      {"installing", 1000, "0Byte", "正在安装", false, 3, "正在安装", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Text package = Text("包-") + c.name + ".bin";
+    controls().SetVisible("窗口EX2", false);
+    controls().SetText("编辑框EX2", "");
+    StartSlowDownload(package);
+    controls().SetPeriod("时钟1", 1000);  // running, as the abort must stop it
+    controls().SetText("标签EX6", controls().Text("标签EX6").substr(0, controls().Text("标签EX6").find(" 速度：")) +
+                                     " 速度：" + c.speed);
+    controls().SetText("标签EX10", c.status);
+    State().freeSpaceMb = c.freeMb;
+
+    OnDownloadWatchdogTimer();
+    EXPECT_EQ(controls().Period("时钟2"), 0);
+    EXPECT_EQ(controls().Page("选择夹EX1"), c.page);
+    EXPECT_EQ(controls().Text("标签EX10"), c.status10After);
+    EXPECT_EQ(controls().Visible("窗口EX2"), c.aborts);
+    EXPECT_EQ(controls().Period("时钟1"), c.aborts ? 0 : 1000);
+    EXPECT_EQ(EngineKnowsTask(), !c.aborts);
+    if (c.aborts) {
+      EXPECT_EQ(controls().Text("编辑框EX2"), c.errorText);
+      EXPECT_TRUE(controls().Visible("编辑框EX2"));
+      EXPECT_TRUE(controls().Visible("按钮EX1"));
+      EXPECT_FALSE(controls().Visible("信息框_内容"));
+      EXPECT_FALSE(fs::exists(DownloadedFile(package)));
+      EXPECT_FALSE(fs::exists(DownloadedFile(package) + ".aria2"));
+    } else {
+      EXPECT_TRUE(fs::exists(DownloadedFile(package)));
+    }
+    EXPECT_TRUE(env.shellOpen.opened.empty());
+  }
+}
+
+// Nothing was submitted: after the (shortened) wait the progress line has
+// no size, the download counts as failed and the operator's page opens.
+// Short ids are shown whole.
+TEST_F(WatchdogTest, NoSizeAfterTheWaitReportsAFailedDownload) {
+  State().serviceName = "不存在的盘";
+  State().shareLink = "abc/12345";
+  State().documentId = "short";
+  State().packageFileName = "游戏包.7z";
+  OpenLocationPage();
+  Click(u"按钮EX2");
+  controls().SetPeriod("时钟2", 1500);
+
+  ASSERT_TRUE(WaitFor([] { return controls().Period("时钟2") == 0; }, 10000));
+  EXPECT_EQ(controls().Text("标签EX6"), "0Byte/0Byte 剩余：0:0:0 速度：0Byte");
+  EXPECT_EQ(controls().Text("标签EX10"), "下载失败请重试或官网下载");
+  EXPECT_EQ(controls().Text("编辑框EX2"), "错误ID后8位：short\r\n地址ID后10位：abc/12345\r\n提示：请联系管理员");
+  EXPECT_EQ(env.shellOpen.opened, std::vector<std::string>{State().officialSiteUrl});
+  EXPECT_TRUE(controls().Visible("窗口EX2"));
+  EXPECT_TRUE(controls().Visible("编辑框EX2"));
+  EXPECT_FALSE(controls().Visible("信息框_内容"));
+  EXPECT_EQ(controls().Period("时钟1"), 0);
+  EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+}
+
+using ExtractDialogTimerTest = test::DownloadWindowTest;
+
+TEST_F(ExtractDialogTimerTest, RestylesOnlyTheArchiverDialogAndStopsOnceOneShows) {
+  struct Case {
+    const char16_t* title;  // nullptr: no window
+    const char* className;
+    bool stops;
+    const char16_t* titleAfter;
+    QSize sizeAfter;
+  };
+  const Case cases[] = {
+      {nullptr, "", false, nullptr, {}},
+      {u"Extracting", platform::kDialogWindowClass, true, u"正在安装请勿关闭！", {320, 150}},
+      // Holds the title but is no dialog of that class and title: left alone.
+      {u"Extracting files", platform::kDialogWindowClass, true, u"Extracting files", {500, 300}},
+      {u"Extracting", "QDialog", true, u"Extracting", {500, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title == nullptr ? "none" : QString::fromUtf16(c.title).toStdString());
+    std::unique_ptr<QDialog> dialog;
+    QPoint place;
+    if (c.title != nullptr) {
+      dialog = std::make_unique<QDialog>();
+      dialog->setWindowTitle(QString::fromUtf16(c.title));
+      dialog->setProperty(platform::kWindowClassProperty, QString::fromLatin1(c.className));
+      dialog->show();
+      dialog->resize(500 - (dialog->frameGeometry().width() - dialog->width()),
+                     300 - (dialog->frameGeometry().height() - dialog->height()));
+      place = dialog->frameGeometry().topLeft();
+    }
+    controls().SetPeriod("时钟3", 1);
+    WaitFor([] { return controls().Period("时钟3") == 0; }, 300);
+    EXPECT_EQ(controls().Period("时钟3") == 0, c.stops);
+    if (dialog) {
+      EXPECT_EQ(dialog->windowTitle(), QString::fromUtf16(c.titleAfter));
+      EXPECT_EQ(dialog->frameGeometry().size(), c.sizeAfter);
+      EXPECT_EQ(dialog->frameGeometry().topLeft(), place);
+    }
+    controls().SetPeriod("时钟3", 0);
+  }
+}
+
+}  // namespace
+}  // namespace zorvek
