@@ -4,6 +4,7 @@
 #include "archiver/archiver_api.h"
 #include "installer/extract_progress.h"
 #include "installer/sevenzip_command.h"
+#include "installer/sevenzip_extract.h"
 #include "installer/sevenzip_result.h"
 
 namespace zorvek {
@@ -92,6 +93,17 @@ TEST(SevenZipProgress, PercentOfTheEntryToTheRoutine) {
   EXPECT_EQ(OnExtractProgress(1, archiver::kExtractMessage, archiver::kExtractEnd, nullptr), 1);
   State().extractProgressRoutine = nullptr;
   EXPECT_EQ(reported, (std::vector<std::pair<int, int>>{{1, 25}, {1, 99}, {1, 100}, {2, 0}}));
+}
+
+// Without the library nothing can run: a failure the installer shows, not
+// a call through a missing function.
+TEST(SevenZipExtractCall, WithoutTheLibraryIsAFailure) {
+  State().archiverModule = nullptr;
+  SevenZipExtractRequest request;
+  request.archive = "/dl/a.7z";
+  request.outputFolder = "/game/";
+  request.switches = InstallSwitches();
+  EXPECT_EQ(SevenZipExtract(request), kExtractFailed);
 }
 
 }  // namespace
