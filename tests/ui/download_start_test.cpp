@@ -6,10 +6,12 @@
 #include <filesystem>
 
 #include "app/program_state.h"
+#include "core/window_search.h"
 #include "engine/range_file_server.h"
 #include "platform/native_text.h"
 #include "ui/download_config.h"
 #include "ui/download_window_fixture.h"
+#include "ui/main_window_installation.h"
 
 namespace zorvek {
 namespace {
@@ -169,6 +171,14 @@ TEST_F(DownloadStartTest, MissingFileStopsTheProgressSilently) {
   EXPECT_FALSE(controls().Visible("窗口EX2"));
   EXPECT_TRUE(env.messageBox.shown.empty());
   EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+}
+
+// The archiver's owner is the main window as the window search knows it.
+TEST_F(DownloadStartTest, InstallationOwnerIsTheMainWindowsTopHandle) {
+  controls().SetText("MainWindow", "正在安装");
+  const WindowHandle handle = MainWindowInstallation().MainWindowHandle();
+  EXPECT_NE(handle, 0u);
+  EXPECT_EQ(handle, FindWindowByTitle("正在安装"));
 }
 
 }  // namespace
