@@ -29,16 +29,18 @@ namespace {
 const std::string kChineseName = Utf8(u8"中文名.txt");
 const std::string kChineseContent = Utf8(u8"中文内容");
 
-std::string RandomBytes(std::size_t size) {
+// Letters from a small alphabet: the archive stays small, while decoding it
+// costs real time, so the archiver's dialog is up for a good while.
+std::string SlowToDecode(std::size_t size) {
   std::mt19937 generator(7);
   std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(generator());
+  for (char& c : bytes) c = static_cast<char>('a' + generator() % 16);
   return bytes;
 }
 
 // 7zz a <archive> . -t<type>, run in `tree`; true when it succeeded.
 bool Run7zz(const std::string& tree, const std::string& archive, const std::string& type) {
-  std::vector<std::string> argv = {"7zz", "a", "-bd", "-t" + type, archive, "."};
+  std::vector<std::string> argv = {"7zz", "a", "-bd", "-mx1", "-t" + type, archive, "."};
   std::vector<char*> args;
   for (std::string& arg : argv) args.push_back(arg.data());
   args.push_back(nullptr);
@@ -59,7 +61,7 @@ TestPackages MakePackages() {
   const std::string tree = work.Path() + "tree/";
   fs::create_directories(tree + "data");
   TestPackages packages;
-  packages.bigFile = RandomBytes(6 * 1048576);
+  packages.bigFile = SlowToDecode(16 * 1048576);
   WriteFile(tree + "readme.txt", "hello");
   WriteFile(tree + "data/big.bin", packages.bigFile);
   WriteFile(tree + kChineseName, kChineseContent);

@@ -19,8 +19,8 @@
 
 namespace zorvek::test {
 
-// A package tree and its archives: readme.txt, data/big.bin (incompressible,
-// so extraction takes a while) and 中文名.txt.
+// A package tree and its archives: readme.txt, data/big.bin (16 MiB that
+// take a while to extract) and 中文名.txt.
 struct TestPackages {
   std::string sevenZip;  // the bytes of a .7z of the tree
   std::string zip;       // the bytes of a .zip of the tree

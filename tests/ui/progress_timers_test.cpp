@@ -31,6 +31,7 @@ class WatchdogTest : public test::DownloadWindowTest {
     State().shareLink = server_.Url("/pkg.bin");
     State().packageFileName = packageName;
     OpenLocationPage();
+    controls().SetText("标签EX6", "");  // the line of an earlier download
     Click(u"按钮EX2");
     ASSERT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/8MB ") != std::string::npos; }, 30000))
         << controls().Text("标签EX6");
@@ -76,7 +77,9 @@ TEST_F(WatchdogTest, AbortsForLackOfSpaceOrAStalledResumeAndSparesAFinishingDown
     controls().SetVisible("窗口EX2", false);
     controls().SetText("编辑框EX2", "");
     StartSlowDownload(package);
-    controls().SetPeriod("时钟1", 1000);  // running, as the abort must stop it
+    // Running, as the abort must stop it, but not due within the test: a
+    // progress tick would rewrite the progress line.
+    controls().SetPeriod("时钟1", 600000);
     controls().SetText("标签EX6", controls().Text("标签EX6").substr(0, controls().Text("标签EX6").find(" 速度：")) +
                                      " 速度：" + c.speed);
     controls().SetText("标签EX10", c.status);
@@ -87,7 +90,7 @@ TEST_F(WatchdogTest, AbortsForLackOfSpaceOrAStalledResumeAndSparesAFinishingDown
     EXPECT_EQ(controls().Page("选择夹EX1"), c.page);
     EXPECT_EQ(controls().Text("标签EX10"), c.status10After);
     EXPECT_EQ(controls().Visible("窗口EX2"), c.aborts);
-    EXPECT_EQ(controls().Period("时钟1"), c.aborts ? 0 : 1000);
+    EXPECT_EQ(controls().Period("时钟1"), c.aborts ? 0 : 600000);
     EXPECT_EQ(EngineKnowsTask(), !c.aborts);
     if (c.aborts) {
       EXPECT_EQ(controls().Text("编辑框EX2"), c.errorText);
