@@ -74,8 +74,8 @@ TEST_F(DownloadStartTest, DirectLinkDownloadsAndInstallsIntoTheDownloadFolder) {
 TEST_F(DownloadStartTest, ResolvedShareAsksForTheFolderThenInstallsTheCompletePackageAtOnce) {
   StartEngine();
   RangeFileServer server("files/pkg.zip", test::Packages().zip);
-  env.Serve("share.zorvek.test",
-            {.status = 200, .headers = {}, .body = "{\"code\":0,\"data\":\"" + server.Url("/files/pkg.zip") + "\",\"msg\":\"\"}"});
+  const std::string reply = "{\"code\":0,\"data\":\"" + server.Url("/files/pkg.zip") + "\",\"msg\":\"\"}";
+  env.Serve("share.zorvek.test", {.status = 200, .headers = {}, .body = reply});
   State().serviceName = "云解析";
   State().shareLink = "https://share.zorvek.test/s/k3y";
   State().packageFileName = "游戏包.zip";

@@ -80,8 +80,8 @@ TEST_F(WatchdogTest, AbortsForLackOfSpaceOrAStalledResumeAndSparesAFinishingDown
     // Running, as the abort must stop it, but not due within the test: a
     // progress tick would rewrite the progress line.
     controls().SetPeriod("时钟1", 600000);
-    controls().SetText("标签EX6", controls().Text("标签EX6").substr(0, controls().Text("标签EX6").find(" 速度：")) +
-                                     " 速度：" + c.speed);
+    const Text line = controls().Text("标签EX6");
+    controls().SetText("标签EX6", line.substr(0, line.find(" 速度：")) + " 速度：" + c.speed);
     controls().SetText("标签EX10", c.status);
     State().freeSpaceMb = c.freeMb;
 
