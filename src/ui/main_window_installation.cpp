@@ -66,10 +66,16 @@ class MainWindowInstallationHost final : public InstallationHost {
     controls.SetText("标签EX10", status);
   }
 
+  // An extraction that ends before the dialog timer first fires leaves
+  // nothing for it to find: without this it would tick every millisecond
+  // for the rest of the run.
+  static void StopExtractDialogTimer(platform::WindowControls& controls) { controls.SetPeriod("时钟3", 0); }
+
   void StartExtractDialogTimer() override { Controls().SetPeriod("时钟3", 1); }
 
   void ShowInstallFailure(const Text& text) override {
     platform::WindowControls& controls = Controls();
+    StopExtractDialogTimer(controls);
     controls.SetVisible("窗口EX2", true);
     controls.SetVisible("安装错误按钮", true);
     controls.SetVisible("安装目录", true);
@@ -81,6 +87,7 @@ class MainWindowInstallationHost final : public InstallationHost {
 
   void ShowFinishedPage(const Text& caption) override {
     platform::WindowControls& controls = Controls();
+    StopExtractDialogTimer(controls);
     controls.SetText(kMainWindowName, caption);
     controls.SetPage("选择夹EX1", kFinishedPage);
     SetMusicBoxState(0);

@@ -108,8 +108,28 @@ TEST_F(DownloadStartTest, ResolvedShareAsksForTheFolderThenInstallsTheCompletePa
   ExpectPackageExtractedInto(Installs());
   EXPECT_EQ(State().gid, gid);
   EXPECT_EQ(env.RequestsTo("share.zorvek.test").size(), 1u);
-  EXPECT_EQ(controls().Period("时钟1"), 0);
-  EXPECT_EQ(controls().Period("时钟2"), 0);
+  // The dialog timer is stopped once extraction is over, whether or not it
+  // caught the small package's dialog in time.
+  for (const char* timer : {"时钟1", "时钟2", "时钟3"}) EXPECT_EQ(controls().Period(timer), 0) << timer;
+}
+
+// A package so small that extraction is over before the dialog timer first
+// fires: the timer must not go on ticking every millisecond afterwards.
+TEST_F(DownloadStartTest, TinyCompletePackageLeavesNoDialogTimerRunning) {
+  static const char kTinyZip[] =
+      "\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x21\x50\xac\x2a\x93\xd8\x02\x00\x00\x00\x02\x00"
+      "\x00\x00\x05\x00\x00\x00\x61\x2e\x74\x78\x74\x68\x69\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00\x00"
+      "\x00\x00\x00\x21\x50\xac\x2a\x93\xd8\x02\x00\x00\x00\x02\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x80\x01\x00\x00\x00\x00\x61\x2e\x74\x78\x74\x50\x4b\x05\x06\x00\x00\x00\x00"
+      "\x01\x00\x01\x00\x33\x00\x00\x00\x25\x00\x00\x00\x00\x00";
+  PlacePackage("tiny.zip", std::string(kTinyZip, sizeof kTinyZip - 1));
+  OpenLocationPage();
+  controls().SetText("安装目录", Installs());
+
+  Click(u"按钮EX2");
+  EXPECT_EQ(controls().Page("选择夹EX1"), 4);
+  EXPECT_EQ(test::ReadFile(Installs() + "a.txt"), "hi");
+  EXPECT_EQ(controls().Period("时钟3"), 0);
 }
 
 // A package whose name ends in "rar" is not extracted: the shell gets it,
