@@ -89,6 +89,8 @@ std::vector<TopWindow> ListTopWindows() {
   return windows;
 }
 
+WindowHandle TopWindowHandleOf(QWidget* widget) { return widget == nullptr ? 0 : HandleOf(widget->window()); }
+
 bool IsTopWindow(WindowHandle handle) { return WidgetOf(handle) != nullptr; }
 
 WindowHandle FindTopWindow(WindowHandle parent, WindowHandle after, const std::optional<std::string>& className,

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+class QWidget;
+
 namespace zorvek::platform {
 
 using WindowHandle = std::uint32_t;
@@ -39,6 +41,9 @@ struct WindowRect {
 
 // Every top-level window, in a stable order (the order handles were given).
 std::vector<TopWindow> ListTopWindows();
+
+// The handle of the top-level window that holds `widget`; 0 for none.
+WindowHandle TopWindowHandleOf(QWidget* widget);
 
 // True when `handle` names a live top-level window.
 bool IsTopWindow(WindowHandle handle);
