@@ -2,10 +2,15 @@
 // label against kInstallingText to know that an installation is running.
 #pragma once
 
+#include "app/startup_settings.h"
+#include "app/work_folder.h"
+#include "core/text.h"
+
 namespace zorvek {
 
 inline constexpr char kRefusedPackageSuffix[] = "rar";
-inline constexpr char kMusicFileInAppData[] = "datatemp/Bgm.mp3";
+// The background music start-up fetched, below the application-data folder.
+inline const Text kMusicFileInAppData = Text(kWorkFolderName) + "/" + kMusicFileName;
 inline constexpr char kRarRefusedText[] = "rar安装失败了请手动解压吧！";
 inline constexpr char kInstallingText[] = "正在安装";
 inline constexpr char kNoSpaceTextStart[] = "错误提示：安装需要";

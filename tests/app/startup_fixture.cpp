@@ -1,7 +1,6 @@
 #include "app/startup_fixture.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "app/program_state.h"
 #include "app/startup_sequence.h"
@@ -11,8 +10,6 @@
 #include "net/curl_request.h"
 
 namespace zorvek::test {
-
-namespace fs = std::filesystem;
 
 int RecordingMessageBox::Show(const platform::MessageBoxRequest& request) {
   shown.push_back(request);
@@ -30,13 +27,11 @@ void RecordingProgramEnd::End(int code) {
 }
 
 StartupEnvironment::StartupEnvironment() {
-  std::string pattern = (fs::temp_directory_path() / "zorvek-startup-XXXXXX").string();
-  appData_ = std::string(mkdtemp(pattern.data())) + "/";
   if (const char* xdg = std::getenv("XDG_DATA_HOME")) {
     hadXdg_ = true;
     previousXdg_ = xdg;
   }
-  setenv("XDG_DATA_HOME", appData_.c_str(), 1);
+  setenv("XDG_DATA_HOME", AppData().c_str(), 1);
 
   SetPublicIpPageUrl("");  // never leave this machine
   PrepareTestNetwork();
@@ -69,7 +64,7 @@ StartupEnvironment::StartupEnvironment() {
 
 StartupEnvironment::~StartupEnvironment() {
   SetEngineStarter({});
-  KillProcessesRunning(appData_ + "datatemp/aria2c");
+  KillProcessesRunning(AppData() + "datatemp/aria2c");
   RoutedServer(Scheme::kHttps).Clear();
   State() = ProgramState{};
   if (hadXdg_) {
@@ -77,8 +72,6 @@ StartupEnvironment::~StartupEnvironment() {
   } else {
     unsetenv("XDG_DATA_HOME");
   }
-  std::error_code error;
-  fs::remove_all(appData_, error);
 }
 
 void StartupEnvironment::Serve(const std::string& host, CannedReply reply) {

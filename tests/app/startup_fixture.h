@@ -16,6 +16,7 @@
 #include "platform/qt/service_seam.h"
 #include "platform/qt/shell_open.h"
 #include "support/fake_web_server.h"
+#include "support/temp_files.h"
 
 namespace zorvek::test {
 
@@ -60,14 +61,14 @@ class StartupEnvironment {
   std::function<void()> beforeLaunch;
 
   // The application-data folder of this test, with a trailing "/".
-  const std::string& AppData() const { return appData_; }
+  const std::string& AppData() const { return appData_.Path(); }
 
   RecordingMessageBox messageBox;
   RecordingShellOpen shellOpen;
   RecordingProgramEnd programEnd;
 
  private:
-  std::string appData_;
+  TempFolder appData_;  // removed once the destructor has ended the engine in it
   std::string previousXdg_;
   bool hadXdg_ = false;
   mutable std::mutex mutex_;

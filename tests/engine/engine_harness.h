@@ -1,6 +1,7 @@
-// Helpers for tests that run the real engine: throw-away folders, free
-// ports, the engine unpacked from the program's own archive, and a look at
-// the engine's processes and sockets through /proc.
+// Helpers for tests that run the real engine: free ports, the engine
+// unpacked from the program's own archive, and a look at the engine's
+// processes and sockets through /proc. The throw-away folders and file
+// helpers these tests use come along from support/temp_files.h.
 #pragma once
 
 #include <sys/types.h>
@@ -9,20 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_files.h"
+
 namespace zorvek::test {
-
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // With a trailing "/".
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // A TCP port on loopback that was free a moment ago.
 int FreeTcpPort();
@@ -43,8 +33,5 @@ void KillProcessesRunning(const std::string& exePath);
 // Local addresses ("127.0.0.1", "::1", "0.0.0.0", ...) of the TCP sockets
 // that `pid` listens on, from /proc/net/tcp and /proc/net/tcp6.
 std::vector<std::string> ListeningAddresses(pid_t pid);
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& content);
 
 }  // namespace zorvek::test

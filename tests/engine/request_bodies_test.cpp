@@ -129,7 +129,6 @@ TEST_F(RequestBodies, RemovalShutdownAndStatus) {
   EXPECT_EQ(BuildForceRemoveBody("a\"b"),
             "{\"jsonrpc\":\"2.0\",\"method\":\"aria2.forceRemove\",\"params\":[\"token:" + s_ +
                 "\",\"a\\\"b\"],\"id\":1}");
-  const Text keys(24, ' ');
   EXPECT_EQ(BuildTellStatusBody("abc"),
             "{\r\n"
             "\t\"jsonrpc\": \"2.0\",\r\n"
@@ -146,9 +145,12 @@ TEST_F(RequestBodies, RemovalShutdownAndStatus) {
             "\t\t\t\"connections\",\r\n"
             "\t\t\t\"numSeeders\",\r\n"
             "\t\t\t\"downloadSpeed\",\r\n"
-            "\t\t\t\"uploadSpeed\",\r\n" +
-            keys + "\"followedBy\",\r\n" + keys + "\"dir\",\r\n" + keys + "\"files\",\r\n" + keys +
-            "\"bittorrent\"\r\n"
+            "\t\t\t\"uploadSpeed\",\r\n"
+            // The last four keys stand after 24 spaces instead of tabs.
+            "                        \"followedBy\",\r\n"
+            "                        \"dir\",\r\n"
+            "                        \"files\",\r\n"
+            "                        \"bittorrent\"\r\n"
             "\t\t]\r\n"
             "\t]\r\n"
             "}");

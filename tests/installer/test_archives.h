@@ -7,30 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_files.h"
 #include "support/utf8.h"
 
 namespace zorvek::test {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Runs `argv` (no shell) in `folder`; returns the exit status.
-int RunTool(const std::vector<std::string>& argv, const fs::path& folder);
-
-void WriteFile(const fs::path& path, const std::string& content);
-std::string ReadFile(const fs::path& path);
 
 // The package tree: readme.txt, data/big.bin (about 3 MiB), data/nested/
 // deep.txt, 中文名.txt (UTF-8 name) and an empty folder.

@@ -1,9 +1,5 @@
 #include "ui/download_window_fixture.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <QCoreApplication>
 #include <QTest>
 #include <filesystem>
@@ -12,13 +8,12 @@
 #include "app/program_state.h"
 #include "engine/engine_launch.h"
 #include "platform/native_text.h"
+#include "support/run_tool.h"
 #include "support/utf8.h"
 #include "ui/loading_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_test_app.h"
 #include "ui/window_handlers.h"
-
-extern char** environ;
 
 namespace zorvek::test {
 
@@ -40,20 +35,7 @@ std::string SlowToDecode(std::size_t size) {
 
 // 7zz a <archive> . -t<type>, run in `tree`; true when it succeeded.
 bool Run7zz(const std::string& tree, const std::string& archive, const std::string& type) {
-  std::vector<std::string> argv = {"7zz", "a", "-bd", "-mx1", "-t" + type, archive, "."};
-  std::vector<char*> args;
-  for (std::string& arg : argv) args.push_back(arg.data());
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, tree.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, "7zz", &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  if (spawned != 0 || waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return RunTool({"7zz", "a", "-bd", "-mx1", "-t" + type, archive, "."}, tree) == 0;
 }
 
 TestPackages MakePackages() {
