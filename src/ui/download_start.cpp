@@ -9,20 +9,17 @@
 #include "ui/download_config.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
+#include "ui/main_window_pages.h"
+#include "ui/running_download.h"
 
 namespace zorvek {
 
 namespace {
 
-constexpr int kProgressPage = 3;
 constexpr int kProgressPeriodMs = 1000;
 constexpr int kWatchdogDelayMs = 15000;
-// The engine writes this control file beside a download until it is done.
-constexpr char kEngineControlSuffix[] = ".aria2";
 // Truncated rather than preallocated, so that a resumed file keeps its size.
 constexpr char kFileAllocation[] = "trunc";
-
-platform::WindowControls& Controls() { return MainWindowControls(); }
 
 // The watchdog compares this figure with the package size.
 void MeasureDownloadDrive(const Text& downloadFolder) {
@@ -41,7 +38,7 @@ AddUriRequest BuildDownloadRequest(const ShareService& service, const Text& url)
   AddUriRequest request;
   request.uri = url;
   request.out = State().packageFileName;
-  request.dir = Controls().Text("下载目录");
+  request.dir = MainWindowControls().Text("下载目录");
   request.referer = service.engineReferer();
   request.header = service.engineHeaders();
   request.fileAllocation = kFileAllocation;
@@ -60,7 +57,7 @@ void SubmitDownload() {
 }  // namespace
 
 void OnStartButtonClicked() {
-  platform::WindowControls& controls = Controls();
+  platform::WindowControls& controls = MainWindowControls();
   const Text downloadFolder = controls.Text("下载目录");
   MeasureDownloadDrive(downloadFolder);
   controls.SetPage("选择夹EX1", kProgressPage);

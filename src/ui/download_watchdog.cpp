@@ -4,12 +4,14 @@
 #include "core/byte_size.h"
 #include "core/text_cut.h"
 #include "engine/engine_requests.h"
+#include "installer/install_decisions.h"
 #include "installer/install_texts.h"
 #include "installer/installation_flow.h"
 #include "platform/file_delete.h"
 #include "platform/qt/shell_open.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
+#include "ui/main_window_pages.h"
 #include "ui/progress_timers.h"
 #include "ui/running_download.h"
 
@@ -17,14 +19,10 @@ namespace zorvek {
 
 namespace {
 
-constexpr int kLocationPage = 2;
-constexpr int kProgressPage = 3;
 constexpr double kBytesPerMb = 1048576;
 constexpr double kTolerance = 0.0000001;
-constexpr char kNoSize[] = "0Byte";
-constexpr char kNoSpeed[] = "0Byte";
-
-platform::WindowControls& Controls() { return MainWindowControls(); }
+// The size text of nothing, as sizes and speeds read before any byte.
+constexpr char kZeroSizeText[] = "0Byte";
 
 // The last `count` bytes, or the whole text when it is shorter.
 Text LastBytes(const Text& text, std::size_t count) {
@@ -38,13 +36,13 @@ enum class PartialFiles { kDelete, kKeep };
 // Ends the download for good: the display stops, the engine forgets the
 // task, and the popup shows the error box with the plain button.
 void AbortDownload(PartialFiles files) {
-  platform::WindowControls& controls = Controls();
+  platform::WindowControls& controls = MainWindowControls();
   controls.SetPeriod("时钟1", 0);
   RemoveAria2Task(State().gid);
   if (files == PartialFiles::kDelete) {
     const Text package = PackagePath(MainWindowInstallation());
     platform::DeleteFile(package);
-    platform::DeleteFile(package + ".aria2");
+    platform::DeleteFile(package + kEngineControlSuffix);
   }
   controls.SetVisible("窗口EX2", true);
   controls.SetVisible("按钮EX1", true);
@@ -55,8 +53,8 @@ void AbortDownload(PartialFiles files) {
 // The free space measured at the start is compared with the whole package,
 // whatever part of it is already on disk.
 void CheckDiskSpace(double totalMb) {
-  if (static_cast<double>(State().freeSpaceMb) - totalMb >= -kTolerance) return;
-  platform::WindowControls& controls = Controls();
+  if (HasEnoughSpace(State().freeSpaceMb, totalMb)) return;
+  platform::WindowControls& controls = MainWindowControls();
   AbortDownload(PartialFiles::kDelete);
   const Text needed = GetTextBetween(controls.Text("标签EX6"), "/", "剩余：");
   controls.SetText("编辑框EX2", ErrorIdLine() + "\r\n提示：需要" + needed + "当前选择位置剩余" +
@@ -68,9 +66,9 @@ void CheckDiskSpace(double totalMb) {
 // Nothing arrives for a package of known size, and neither the engine's
 // finishing nor an installation explains it: the resumed file is broken.
 void CheckStalledResume(double totalMb) {
-  platform::WindowControls& controls = Controls();
+  platform::WindowControls& controls = MainWindowControls();
   const Text status = controls.Text("标签EX10");
-  if (GetTextAfter(controls.Text("标签EX6"), "速度：") != kNoSpeed || std::fabs(totalMb) <= kTolerance ||
+  if (GetTextAfter(controls.Text("标签EX6"), "速度：") != kZeroSizeText || std::fabs(totalMb) <= kTolerance ||
       status == kMergingPackageText || status == kInstallingText) {
     return;
   }
@@ -82,8 +80,8 @@ void CheckStalledResume(double totalMb) {
 // No size after 15 seconds: the share gave nothing to download. The user is
 // sent to the operator's page.
 void CheckZeroSize() {
-  platform::WindowControls& controls = Controls();
-  if (GetTextBetween(controls.Text("标签EX6"), "/", " 剩余：") != kNoSize) return;
+  platform::WindowControls& controls = MainWindowControls();
+  if (GetTextBetween(controls.Text("标签EX6"), "/", " 剩余：") != kZeroSizeText) return;
   AbortDownload(PartialFiles::kKeep);
   platform::ShellOpen(State().officialSiteUrl);
   controls.SetText("标签EX10", "下载失败请重试或官网下载");
@@ -98,11 +96,11 @@ void OnDownloadWatchdogTimer() {
   TaskStatus status = QueryRunningDownload();
   const double totalMb = NumericValue(status.totalLength) / kBytesPerMb;
   CheckDiskSpace(totalMb);
-  if (Controls().Page("选择夹EX1") == kProgressPage) {
+  if (MainWindowControls().Page("选择夹EX1") == kProgressPage) {
     CheckStalledResume(totalMb);
     CheckZeroSize();
   }
-  Controls().SetPeriod("时钟2", 0);
+  MainWindowControls().SetPeriod("时钟2", 0);
 }
 
 }  // namespace zorvek

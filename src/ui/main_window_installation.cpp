@@ -9,12 +9,12 @@
 #include "platform/qt/shell_open.h"
 #include "ui/main_window.h"
 #include "ui/main_window_handle.h"
+#include "ui/main_window_pages.h"
 
 namespace zorvek {
 
 namespace {
 
-constexpr int kFinishedPage = 4;
 constexpr int kPopupTopWhileInstalling = 207;
 // The skinned kit's state flag 17 of the music check box: set while an
 // installation runs, cleared when it is done. It changes nothing else here,

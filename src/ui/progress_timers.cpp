@@ -15,10 +15,8 @@ constexpr char kTaskFailed[] = "error";
 constexpr char kTaskComplete[] = "完成";
 constexpr double kFullPercent = 100;
 
-platform::WindowControls& Controls() { return MainWindowControls(); }
-
 void ShowProgress(const TaskStatus& status) {
-  platform::WindowControls& controls = Controls();
+  platform::WindowControls& controls = MainWindowControls();
   controls.SetPosition("进度条EX1", static_cast<int>(NumericValue(status.percentText)));
   controls.SetText("标签EX6", status.completedText + "/" + FormatByteSize(NumericValue(status.totalLength)) +
                                   " 剩余：" + status.remainingText + " 速度：" + status.downloadSpeedText);
@@ -29,14 +27,14 @@ void ShowProgress(const TaskStatus& status) {
 // All bytes are there: the engine is finishing the file, and the watchdog's
 // checks no longer apply.
 void ShowMerging() {
-  Controls().SetText("标签EX10", kMergingPackageText);
-  Controls().SetPeriod("时钟2", 0);
+  MainWindowControls().SetText("标签EX10", kMergingPackageText);
+  MainWindowControls().SetPeriod("时钟2", 0);
 }
 
 // Without automatic installation the user picks the install folder first;
 // the popup's button leads to the location page in install mode.
 void ShowCompletionPrompt() {
-  platform::WindowControls& controls = Controls();
+  platform::WindowControls& controls = MainWindowControls();
   controls.SetVisible("窗口EX2", true);
   controls.SetVisible("按钮EX1", false);
   controls.SetVisible("安装错误按钮", true);
@@ -46,8 +44,8 @@ void ShowCompletionPrompt() {
 }
 
 void FinishDownload() {
-  Controls().SetPeriod("时钟1", 0);
-  if (Controls().Checked("是否自动安装")) {
+  MainWindowControls().SetPeriod("时钟1", 0);
+  if (MainWindowControls().Checked("是否自动安装")) {
     StartInstallation(MainWindowInstallation());
   } else {
     ShowCompletionPrompt();
@@ -60,7 +58,7 @@ void FinishDownload() {
 // hint on the page tells the user what to do, so no message is shown.
 void OnProgressTimer() {
   TaskStatus status = QueryRunningDownload();
-  if (status.statusText == kTaskFailed) Controls().SetPeriod("时钟1", 0);
+  if (status.statusText == kTaskFailed) MainWindowControls().SetPeriod("时钟1", 0);
   ShowProgress(status);
   if (NumericValue(status.percentText) == kFullPercent) ShowMerging();
   if (status.statusText == kTaskComplete) FinishDownload();

@@ -11,6 +11,9 @@ namespace zorvek {
 // the task complete.
 inline constexpr char kMergingPackageText[] = "正在整合安装包";
 
+// The engine keeps this control file beside a download until it is done.
+inline constexpr char kEngineControlSuffix[] = ".aria2";
+
 // Asks the engine about ProgramState::gid; a task that the engine replaced
 // by another is followed, and its id becomes the running one.
 TaskStatus QueryRunningDownload();

@@ -1,6 +1,9 @@
 // The start button and the timers on the real main window: the real engine
 // downloads from a local server, the share service is a local copy, and
 // the archiver, loaded from memory, installs the package.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +14,7 @@
 #include "platform/native_text.h"
 #include "ui/download_config.h"
 #include "ui/download_window_fixture.h"
+#include "ui/main_window.h"
 #include "ui/main_window_installation.h"
 
 namespace zorvek {
@@ -31,6 +35,28 @@ std::string HeaderValue(const RangeFileServer::Seen& request, std::string_view n
   return {};
 }
 
+// Watches, through nested event loops too, for the archiver's dialog once
+// the dialog timer has restyled it, and keeps the size it then had.
+class RestyledDialogWatch {
+ public:
+  RestyledDialogWatch() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->windowTitle() == QStringLiteral(u"正在安装请勿关闭！")) {
+          size = window->frameGeometry().size();
+        }
+      }
+    });
+    timer_.start(5);
+  }
+  QSize size;  // empty until seen
+
+ private:
+  QTimer timer_;
+};
+
+int MusicBoxStateFlag() { return MainWindowControls().Find("选择框EX4")->property("kitStateFlag17").toInt(); }
+
 // The whole road: start, engine submission, progress, completion, the
 // archiver's dialog restyled, the package installed where it was loaded.
 TEST_F(DownloadStartTest, DirectLinkDownloadsAndInstallsIntoTheDownloadFolder) {
@@ -40,6 +66,7 @@ TEST_F(DownloadStartTest, DirectLinkDownloadsAndInstallsIntoTheDownloadFolder) {
   State().shareLink = server.Url("/pkg.7z");
   State().packageFileName = "游戏包.7z";
   OpenLocationPage();
+  RestyledDialogWatch dialog;
 
   Click(u"按钮EX2");
   EXPECT_EQ(controls().Page("选择夹EX1"), 3);
@@ -54,10 +81,12 @@ TEST_F(DownloadStartTest, DirectLinkDownloadsAndInstallsIntoTheDownloadFolder) {
   ExpectPackageExtractedInto(Downloads());
   EXPECT_EQ(controls().Text("MainWindow"), "安装完成");
   EXPECT_EQ(controls().Position("进度条EX1"), 100);
+  EXPECT_EQ(dialog.size.height(), 150) << "restyled dialog seen: " << !dialog.size.isEmpty();
   // Stopped by completion, at 100 percent, and once the dialog was found.
   for (const char* timer : {"时钟1", "时钟2", "时钟3"}) EXPECT_EQ(controls().Period(timer), 0) << timer;
   EXPECT_EQ(music.calls, std::vector<std::string>{"pause"});
   EXPECT_FALSE(controls().Checked("选择框EX4"));
+  EXPECT_EQ(MusicBoxStateFlag(), 0);
   EXPECT_TRUE(env.messageBox.shown.empty());
   EXPECT_TRUE(env.shellOpen.opened.empty());
 
@@ -130,6 +159,47 @@ TEST_F(DownloadStartTest, TinyCompletePackageLeavesNoDialogTimerRunning) {
   EXPECT_EQ(controls().Page("选择夹EX1"), 4);
   EXPECT_EQ(test::ReadFile(Installs() + "a.txt"), "hi");
   EXPECT_EQ(controls().Period("时钟3"), 0);
+}
+
+// A complete package the archiver cannot read: the failure popup, the
+// package handed to the shell, and the window stays in its installing state.
+TEST_F(DownloadStartTest, UnreadablePackageEndsInTheFailurePopup) {
+  PlacePackage("坏包.7z", "这不是压缩包");
+  OpenLocationPage();
+  controls().SetText("安装目录", Installs());
+  controls().SetVisible("安装错误按钮", false);
+
+  Click(u"按钮EX2");
+  EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+  EXPECT_EQ(controls().Text("MainWindow"), "正在安装");
+  EXPECT_EQ(controls().Text("标签EX10"), "安装失败了请手动解压吧");
+  EXPECT_EQ(controls().Text("编辑框EX2"), "安装失败了请手动解压吧");
+  for (const char* shown : {"窗口EX2", "安装错误按钮", "安装目录", "编辑框EX2"}) {
+    EXPECT_TRUE(controls().Visible(shown)) << shown;
+  }
+  const char* const hidden[] = {"信息框_内容", "进度条EX1", "分组框EX2", "标签EX6", "信息框_内容1", "是否自动安装"};
+  for (const char* name : hidden) EXPECT_FALSE(controls().Visible(name)) << name;
+  EXPECT_EQ(MusicBoxStateFlag(), 1);
+  EXPECT_EQ(music.calls, std::vector<std::string>{"pause"});
+  EXPECT_EQ(env.shellOpen.opened, std::vector<std::string>{Downloads() + "坏包.7z"});
+  EXPECT_TRUE(fs::exists(DownloadedFile("坏包.7z")));
+  EXPECT_EQ(controls().Period("时钟3"), 0);
+}
+
+// Not enough room in the install folder: the popup moves down to leave the
+// status line readable and offers the folder box to pick another.
+TEST_F(DownloadStartTest, NotEnoughSpacePopupOnTheMainWindow) {
+  controls().SetTop("窗口EX2", 226);
+  controls().SetVisible("安装错误按钮", false);
+  controls().SetVisible("编辑框EX2", true);
+  MainWindowInstallation().ShowNotEnoughSpace("需要更多", "剩余空间不足，请更换安装位置");
+  EXPECT_EQ(controls().Find("窗口EX2")->property("geometry").toRect().top(), 207);
+  for (const char* shown : {"窗口EX2", "安装错误按钮", "安装目录", "信息框_内容"}) {
+    EXPECT_TRUE(controls().Visible(shown)) << shown;
+  }
+  for (const char* hidden : {"按钮EX1", "编辑框EX2"}) EXPECT_FALSE(controls().Visible(hidden)) << hidden;
+  EXPECT_EQ(controls().Text("信息框_内容"), "需要更多");
+  EXPECT_EQ(controls().Text("标签EX10"), "剩余空间不足，请更换安装位置");
 }
 
 // A package whose name ends in "rar" is not extracted: the shell gets it,

@@ -62,7 +62,9 @@ TEST_F(WatchdogTest, AbortsForLackOfSpaceOrAStalledResumeAndSparesAFinishingDown
     Text errorText;
   };
   const Case cases[] = {
-      {"space", 7, "64KB", "3%", true, 2, "3%",
+      // Sent back to the location page, so the stalled-resume check that
+      // this speed would trip is not made.
+      {"space", 7, "0Byte", "3%", true, 2, "3%",
        "错误ID后8位：89abcdef\r\n提示：需要8MB 当前选择位置剩余7MB\r\n剩余空间不足，请更换下载位置"},
       // Exactly the package size is enough.
       {"exact", 8, "64KB", "3%", false, 3, "3%", ""},
@@ -108,12 +110,13 @@ TEST_F(WatchdogTest, AbortsForLackOfSpaceOrAStalledResumeAndSparesAFinishingDown
 
 // Nothing was submitted: after the (shortened) wait the progress line has
 // no size, the download counts as failed and the operator's page opens.
-// Short ids are shown whole.
+// Short ids are shown whole. A partial download from an earlier run stays.
 TEST_F(WatchdogTest, NoSizeAfterTheWaitReportsAFailedDownload) {
   State().serviceName = "不存在的盘";
   State().shareLink = "abc/12345";
   State().documentId = "short";
-  State().packageFileName = "游戏包.7z";
+  PlacePackage("游戏包.7z", "part");
+  test::WriteFile(DownloadedFile("游戏包.7z") + ".aria2", "control");
   OpenLocationPage();
   Click(u"按钮EX2");
   controls().SetPeriod("时钟2", 1500);
@@ -128,6 +131,8 @@ TEST_F(WatchdogTest, NoSizeAfterTheWaitReportsAFailedDownload) {
   EXPECT_FALSE(controls().Visible("信息框_内容"));
   EXPECT_EQ(controls().Period("时钟1"), 0);
   EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+  EXPECT_EQ(test::ReadFile(DownloadedFile("游戏包.7z")), "part");
+  EXPECT_TRUE(fs::exists(DownloadedFile("游戏包.7z") + ".aria2"));
 }
 
 using ExtractDialogTimerTest = test::DownloadWindowTest;
