@@ -37,7 +37,7 @@ ExtractProgressDialog::ExtractProgressDialog() : dialog_(std::make_unique<QProgr
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
   dialog_->setWindowModality(Qt::ApplicationModal);
-  dialog_->setMinimumWidth(420);
+  dialog_->resize(420, dialog_->sizeHint().height());  // a start, not a floor: the owner may shrink it
   dialog_->show();
   ProcessEvents();
 }

@@ -81,7 +81,7 @@ TEST_F(DownloadStartTest, DirectLinkDownloadsAndInstallsIntoTheDownloadFolder) {
   ExpectPackageExtractedInto(Downloads());
   EXPECT_EQ(controls().Text("MainWindow"), "安装完成");
   EXPECT_EQ(controls().Position("进度条EX1"), 100);
-  EXPECT_EQ(dialog.size.height(), 150) << "restyled dialog seen: " << !dialog.size.isEmpty();
+  EXPECT_EQ(dialog.size, QSize(320, 150)) << "restyled dialog seen: " << !dialog.size.isEmpty();
   // Stopped by completion, at 100 percent, and once the dialog was found.
   for (const char* timer : {"时钟1", "时钟2", "时钟3"}) EXPECT_EQ(controls().Period(timer), 0) << timer;
   EXPECT_EQ(music.calls, std::vector<std::string>{"pause"});
