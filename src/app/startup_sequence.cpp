@@ -7,7 +7,6 @@
 #include "app/program_state.h"
 #include "app/startup_settings.h"
 #include "app/url_download.h"
-#include "app/whole_file.h"
 #include "app/work_folder.h"
 #include "core/directory_tree.h"
 #include "core/system_info.h"
@@ -18,6 +17,7 @@
 #include "platform/qt/message_box.h"
 #include "platform/qt/runtime.h"
 #include "platform/qt/shell_open.h"
+#include "platform/whole_file.h"
 #include "platform/zip_extract.h"
 
 namespace zorvek {
@@ -60,8 +60,8 @@ void PrepareWorkFolder() {
 // extraction is repeated, which replaces the unpacked files.
 void PrepareEngineFiles() {
   Text archive = WorkFilePath(kEngineArchiveName);
-  if (!FileExists(archive)) {
-    WriteWholeFile(archive, EmbeddedPayload(IsWindows64() == 1 ? Aria2ZipX64 : Aria2ZipX86));
+  if (!platform::FileExists(archive)) {
+    platform::WriteWholeFile(archive, EmbeddedPayload(IsWindows64() == 1 ? Aria2ZipX64 : Aria2ZipX86));
   }
   platform::ExtractZipArchive(archive, WorkFolder());
 }

@@ -1,8 +1,8 @@
 #include "app/url_download.h"
 
-#include "app/whole_file.h"
 #include "net/curl_http_client.h"
 #include "net/curl_request.h"
+#include "platform/whole_file.h"
 
 namespace zorvek {
 
@@ -21,7 +21,7 @@ bool DownloadUrlToFile(const Text& url, const Text& path) {
   bool received = client.SendText() && IsSuccessStatus(client.GetStatusCode());
   Bytes body = received ? client.GetResponseBytes() : Bytes();
   client.Release();
-  return received && WriteWholeFile(path, body);
+  return received && platform::WriteWholeFile(path, body);
 }
 
 }  // namespace zorvek

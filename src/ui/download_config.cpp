@@ -1,7 +1,7 @@
 #include "ui/download_config.h"
 
-#include "app/whole_file.h"
 #include "app/work_folder.h"
+#include "platform/whole_file.h"
 #include "ui/ini_file.h"
 
 namespace zorvek {
@@ -15,7 +15,7 @@ constexpr const char* kKey = "下载目录";
 
 Text DownloadConfigPath() { return WorkFilePath("downloadconfig.ini"); }
 
-bool DownloadConfigExists() { return FileExists(DownloadConfigPath()); }
+bool DownloadConfigExists() { return platform::FileExists(DownloadConfigPath()); }
 
 Text ReadSavedDownloadFolder() { return ReadIniValue(DownloadConfigPath(), kSection, kKey); }
 

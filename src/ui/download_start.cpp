@@ -1,10 +1,10 @@
 #include "ui/download_start.h"
 
 #include "app/program_state.h"
-#include "app/whole_file.h"
 #include "engine/add_uri_request.h"
 #include "installer/disk_space_mb.h"
 #include "installer/installation_flow.h"
+#include "platform/whole_file.h"
 #include "resolvers/share_service_table.h"
 #include "ui/download_config.h"
 #include "ui/main_window.h"
@@ -29,7 +29,7 @@ void MeasureDownloadDrive(const Text& downloadFolder) {
 }
 
 bool PackageIsComplete(const Text& packagePath) {
-  return FileExists(packagePath) && !FileExists(packagePath + kEngineControlSuffix);
+  return platform::FileExists(packagePath) && !platform::FileExists(packagePath + kEngineControlSuffix);
 }
 
 // The referer and header lines come from the service after its resolver

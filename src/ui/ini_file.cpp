@@ -1,12 +1,10 @@
 #include "ui/ini_file.h"
 
-#include <cstdio>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
 
-#include "platform/native_text.h"
+#include "platform/whole_file.h"
 
 namespace zorvek {
 
@@ -22,8 +20,9 @@ std::string_view Trim(std::string_view s) {
 }
 
 std::optional<Lines> ReadLines(std::string_view path) {
-  std::ifstream file(platform::NativeFromGbk(path), std::ios::binary);
-  if (!file) return std::nullopt;
+  std::optional<std::string> content = platform::ReadWholeFile(path);
+  if (!content) return std::nullopt;
+  std::istringstream file(*content);
   Lines lines;
   for (std::string line; std::getline(file, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -77,15 +76,9 @@ std::string_view Unquote(std::string_view value) {
 }
 
 bool WriteLines(std::string_view path, const Lines& lines) {
-  std::string target = platform::NativeFromGbk(path);
-  std::string temporary = target + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    for (const std::string& line : lines) file << line << "\r\n";
-    if (!file.flush()) return false;
-  }
-  return std::rename(temporary.c_str(), target.c_str()) == 0;
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  return platform::WriteWholeFile(path, ToBytes(content));
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "platform/native_text.h"
 #include "platform/paths.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/top_windows.h"
 #include "platform/qt/ui_thread.h"
 
@@ -16,7 +16,7 @@ void StartRuntime(int& argc, char** argv) {
   if (QCoreApplication::instance() != nullptr) return;
   new QApplication(argc, argv);  // lives until the process ends
   InstallWindowMessagePump();
-  QDir::setCurrent(QString::fromStdString(NativeFromGbk(ProgramFolder())));
+  QDir::setCurrent(QStringFromGbk(ProgramFolder()));
 }
 
 std::uintptr_t StartGraphics() {

@@ -11,6 +11,7 @@
 
 #include "platform/message_pump.h"
 #include "platform/native_text.h"
+#include "platform/qt/qt_text.h"
 
 namespace zorvek::platform {
 
@@ -56,7 +57,7 @@ QWidget* WidgetOf(WindowHandle handle) {
   return nullptr;
 }
 
-std::string TitleOf(const QWidget* widget) { return GbkFromNative(widget->windowTitle().toStdString()); }
+std::string TitleOf(const QWidget* widget) { return GbkFromQString(widget->windowTitle()); }
 
 std::string ClassOf(const QWidget* widget) {
   QVariant property = widget->property(kWindowClassProperty);
@@ -135,7 +136,7 @@ bool MoveTopWindow(WindowHandle handle, int left, int top, int width, int height
 bool SetTopWindowTitle(WindowHandle handle, std::string_view title) {
   QWidget* widget = WidgetOf(handle);
   if (widget == nullptr) return false;
-  widget->setWindowTitle(QString::fromStdString(NativeFromGbk(title)));
+  widget->setWindowTitle(QStringFromGbk(title));
   return true;
 }
 
