@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -16,6 +15,7 @@
 #include "platform/qt/folder_chooser.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_translations.h"
+#include "ui/modal_dialog.h"
 #include "ui/qt_test_app.h"
 
 namespace zorvek::platform {
@@ -34,11 +34,7 @@ struct SeenDialog {
 // does, so that the test never hangs).
 SeenDialog ReadAndPress(const std::function<void()>& open, const QString& press) {
   SeenDialog seen;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr) return;
-    poll.stop();
+  test::HandleNextModal(open, [&](QWidget* dialog) {
     QPushButton* pressed = nullptr;
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
       if (!button->isVisible()) continue;
@@ -52,8 +48,6 @@ SeenDialog ReadAndPress(const std::function<void()>& open, const QString& press)
       modal->reject();
     }
   });
-  poll.start(10);
-  open();
   return seen;
 }
 

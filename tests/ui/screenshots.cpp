@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "ui/loading_window.h"
 #include "ui/location_page.h"
 #include "ui/main_window.h"
+#include "ui/modal_dialog.h"
 
 namespace {
 
@@ -34,16 +34,10 @@ bool Save(QWidget* window, const QDir& folder, const QString& name) {
 // Runs `open`, which shows a modal dialog, saves the dialog and closes it.
 bool SaveModal(const std::function<void()>& open, const QDir& folder, const QString& name) {
   bool saved = false;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    poll.stop();
+  zorvek::test::HandleNextModal(open, [&](QWidget* dialog) {
     saved = Save(dialog, folder, name);
-    dialog->reject();
+    if (auto* modal = qobject_cast<QDialog*>(dialog)) modal->reject();
   });
-  poll.start(10);
-  open();
   return saved;
 }
 
