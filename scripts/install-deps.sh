@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev qt6-multimedia-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-wqy-microhei xvfb xauth
+  # Qt's own texts (standard buttons, folder chooser) in Chinese
+  qt6-translations-l10n
   # script engine for JSON documents
   duktape-dev
   # HTTP

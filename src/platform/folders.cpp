@@ -1,6 +1,10 @@
 #include "platform/folders.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "platform/native_text.h"
 
@@ -15,6 +19,18 @@ bool IsDirectory(std::string_view path) {
 bool MakeDirectory(std::string_view path) {
   if (path.empty()) return false;
   return mkdir(NativeFromGbk(path).c_str(), 0755) == 0;
+}
+
+bool IsWritableFolder(std::string_view path) {
+  if (!IsDirectory(path)) return false;
+  std::string probe = NativeFromGbk(path);
+  if (probe.back() != '/') probe.push_back('/');
+  probe += ".write-test-XXXXXX";
+  int fd = mkstemp(probe.data());
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe.c_str());
+  return true;
 }
 
 }  // namespace zorvek::platform

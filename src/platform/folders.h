@@ -12,4 +12,9 @@ bool IsDirectory(std::string_view path);
 // it could not be made, an existing one included.
 bool MakeDirectory(std::string_view path);
 
+// True when a file can be made in the directory `path`: tried with a
+// throw-away file, which also answers for read-only file systems and for
+// root, whom the permission bits do not stop.
+bool IsWritableFolder(std::string_view path);
+
 }  // namespace zorvek::platform

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/native_text.h"
 
@@ -23,6 +24,29 @@ std::string HomeFolder() {
   return "/tmp";
 }
 
+std::string ConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  return (xdg && *xdg == '/') ? std::string(xdg) : HomeFolder() + "/.config";
+}
+
+// The XDG_DOWNLOAD_DIR line of user-dirs.dirs: XDG_DOWNLOAD_DIR="$HOME/下载"
+// (the file allows only "$HOME/..." and absolute paths); empty when absent.
+std::string DownloadFolderOfUserDirs() {
+  constexpr std::string_view kKey = "XDG_DOWNLOAD_DIR=\"";
+  std::ifstream file(ConfigFolder() + "/user-dirs.dirs");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.compare(0, kKey.size(), kKey) != 0) continue;
+    std::string value = line.substr(kKey.size());
+    std::size_t end = value.find('"');
+    if (end == std::string::npos) return {};
+    value.resize(end);
+    if (value.compare(0, 5, "$HOME") == 0) return HomeFolder() + value.substr(5);
+    return value.empty() || value.front() != '/' ? std::string() : value;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -35,6 +59,14 @@ std::string ProgramFolder() {
 std::string AppDataFolder() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   std::string folder = (xdg && *xdg == '/') ? std::string(xdg) : HomeFolder() + "/.local/share";
+  return GbkFromNative(WithSlash(folder));
+}
+
+std::string UserDownloadFolder() {
+  std::string folder;
+  if (const char* xdg = std::getenv("XDG_DOWNLOAD_DIR"); xdg && *xdg == '/') folder = xdg;
+  if (folder.empty()) folder = DownloadFolderOfUserDirs();
+  if (folder.empty()) folder = HomeFolder() + "/Downloads";
   return GbkFromNative(WithSlash(folder));
 }
 

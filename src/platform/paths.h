@@ -12,4 +12,10 @@ std::string ProgramFolder();
 // with trailing "/".
 std::string AppDataFolder();
 
+// The user's download folder: $XDG_DOWNLOAD_DIR, else the one that
+// xdg-user-dirs names in $XDG_CONFIG_HOME/user-dirs.dirs (or
+// ~/.config/user-dirs.dirs; often localised, "~/下载"), else ~/Downloads;
+// with trailing "/". It need not exist yet.
+std::string UserDownloadFolder();
+
 }  // namespace zorvek::platform

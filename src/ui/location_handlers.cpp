@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "platform/download_folder.h"
 #include "platform/qt/folder_chooser.h"
 #include "ui/download_config.h"
 #include "ui/main_window.h"
@@ -12,12 +12,12 @@ namespace {
 constexpr char kDownloadButtonText[] = "开始下载";
 constexpr char kInstallButtonText[] = "开始安装";
 
-// The folder last started with, or the program's own folder before the
-// first download.
+// The folder last started with; before the first download the program's own
+// folder, or the user's download folder when the program's is not writable.
 void OpenLocationPage() {
   platform::WindowControls& controls = MainWindowControls();
   controls.SetPage("选择夹EX1", kLocationPage);
-  controls.SetText("下载目录", DownloadConfigExists() ? ReadSavedDownloadFolder() : platform::ProgramFolder());
+  controls.SetText("下载目录", DownloadConfigExists() ? ReadSavedDownloadFolder() : platform::DefaultDownloadFolder());
 }
 
 void ChooseFolderInto(const char* title, const char* folderBox) {

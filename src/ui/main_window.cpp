@@ -1,5 +1,8 @@
 #include "ui/main_window.h"
 
+#include <QColor>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
@@ -34,6 +37,19 @@ void HideTabRow(QWidget* window) {
   tabs->setCurrentIndex(0);
 }
 
+// The progress line lies across the bar (the form stacks it above): a dark
+// halo round its white letters keeps them readable on the orange fill as on
+// the dark track.
+void OutlineProgressLine(QWidget* window) {
+  auto* line = window->findChild<QLabel*>(platform::QStringFromGbk("标签EX6"));
+  if (line == nullptr) return;
+  auto* halo = new QGraphicsDropShadowEffect(line);
+  halo->setOffset(0, 0);
+  halo->setBlurRadius(4);
+  halo->setColor(Qt::black);
+  line->setGraphicsEffect(halo);
+}
+
 }  // namespace
 
 QWidget* CreateMainWindow() {
@@ -42,6 +58,7 @@ QWidget* CreateMainWindow() {
   if (window == nullptr) return nullptr;
   AddTimers(window);
   HideTabRow(window);
+  OutlineProgressLine(window);
   platform::WindowControls(window).SetPicture("窗口EX1", DefaultBackgroundPng());
   window->move(kLeft, kTop);
   return window;

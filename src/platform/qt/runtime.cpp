@@ -7,6 +7,7 @@
 
 #include "platform/paths.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/top_windows.h"
 #include "platform/qt/ui_thread.h"
 
@@ -15,6 +16,7 @@ namespace zorvek::platform {
 void StartRuntime(int& argc, char** argv) {
   if (QCoreApplication::instance() != nullptr) return;
   new QApplication(argc, argv);  // lives until the process ends
+  InstallQtChineseTranslations();
   InstallWindowMessagePump();
   QDir::setCurrent(QStringFromGbk(ProgramFolder()));
 }

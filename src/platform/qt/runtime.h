@@ -8,8 +8,9 @@
 
 namespace zorvek::platform {
 
-// Creates the application object (once) and makes the program's folder the
-// current directory, as the runtime of the original platform does.
+// Creates the application object (once), gives Qt's own dialogs their
+// Chinese texts and makes the program's folder the current directory, as the
+// runtime of the original platform does.
 void StartRuntime(int& argc, char** argv);
 
 // Starts the graphics layer and returns a non-zero token; 0 when no

@@ -1,0 +1,17 @@
+#include "platform/download_folder.h"
+
+#include "platform/folders.h"
+#include "platform/paths.h"
+
+namespace zorvek::platform {
+
+std::string DefaultDownloadFolder(std::string_view programFolder) {
+  if (!IsWritableFolder(programFolder)) return UserDownloadFolder();
+  std::string folder(programFolder);
+  if (folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+std::string DefaultDownloadFolder() { return DefaultDownloadFolder(ProgramFolder()); }
+
+}  // namespace zorvek::platform
