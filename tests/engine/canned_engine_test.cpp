@@ -140,7 +140,8 @@ TEST_F(CannedEngine, SubmissionSendsUtf8AndReturnsTheGid) {
   request.uri = "http://h/f";
   request.out = "包.zip";
   EXPECT_EQ(PostAria2AddUri(request), "2089b05ecca3d829");
-  EXPECT_EQ(server_.LastRequest().body, ConvertGbkTextToUtf8(BuildAddUriBody(request)));
+  EXPECT_EQ(server_.LastRequest().body, BuildAddUriBody(request));
+  EXPECT_NE(server_.LastRequest().body.find(Utf8(u8"包.zip")), std::string::npos);
 
   server_.Reply("/jsonrpc", JsonReply(R"({"id":1,"error":{"code":1,"message":"Unauthorized"}})"));
   EXPECT_EQ(PostAria2AddUri(request), "");
