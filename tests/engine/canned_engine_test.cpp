@@ -4,7 +4,6 @@
 
 #include <regex>
 
-#include "app/program_state.h"
 #include "core/code_page.h"
 #include "engine/add_uri_request.h"
 #include "engine/engine_launch.h"
@@ -12,6 +11,7 @@
 #include "engine/rpc_secret.h"
 #include "engine/task_status.h"
 #include "json/json_document.h"
+#include "state/program_state.h"
 #include "support/fake_web_server.h"
 #include "support/utf8.h"
 

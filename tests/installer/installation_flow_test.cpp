@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "installer/installation_flow.h"
 #include "installer/test_archives.h"
 #include "platform/native_text.h"
+#include "state/program_state.h"
 #include "ui/qt_test_app.h"
 
 namespace zorvek {

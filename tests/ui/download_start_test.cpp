@@ -10,15 +10,15 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/program_state.h"
 #include "core/window_search.h"
 #include "engine/engine_endpoint.h"
 #include "engine/json_string.h"
 #include "engine/range_file_server.h"
 #include "json/json_document.h"
-#include "support/fake_web_server.h"
 #include "platform/native_text.h"
 #include "resolvers/share_service_table.h"
+#include "state/program_state.h"
+#include "support/fake_web_server.h"
 #include "ui/download_config.h"
 #include "ui/download_window_fixture.h"
 #include "ui/main_window.h"
