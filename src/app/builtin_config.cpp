@@ -2,9 +2,9 @@
 
 #include "app/builtin_config_text.h"
 #include "app/document_id.h"
-#include "app/program_state.h"
-#include "app/settings.h"
 #include "core/text_cut.h"
+#include "state/program_state.h"
+#include "state/settings.h"
 
 namespace zorvek {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
 #include "core/hex_text.h"
 #include "core/md5_hash.h"
+#include "state/settings.h"
 
 namespace zorvek {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/online_config_fields.h"
 
-#include "app/program_state.h"
 #include "core/text_cut.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/program_state.h"
 #include "platform/qt/runtime.h"
+#include "state/program_state.h"
 #include "ui/main_window.h"
 #include "ui/window_handlers.h"
 

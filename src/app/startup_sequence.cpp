@@ -4,8 +4,6 @@
 
 #include "app/builtin_config.h"
 #include "app/online_config.h"
-#include "app/program_state.h"
-#include "app/startup_settings.h"
 #include "app/url_download.h"
 #include "app/work_folder.h"
 #include "core/directory_tree.h"
@@ -19,6 +17,8 @@
 #include "platform/qt/shell_open.h"
 #include "platform/whole_file.h"
 #include "platform/zip_extract.h"
+#include "state/program_state.h"
+#include "state/startup_settings.h"
 
 namespace zorvek {
 

@@ -7,10 +7,9 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "state/startup_settings.h"
 
 namespace zorvek {
-
-inline constexpr char kWorkFolderName[] = "datatemp";
 
 // The folder itself, without a trailing "/".
 Text WorkFolder();

@@ -23,7 +23,9 @@ Bytes PadToBlock(Bytes data, std::size_t blockSize, int kind) {
     case kPaddingDefault:
     case kPaddingPkcs7:
     case kPaddingPkcs7Too: data.insert(data.end(), d, dByte); break;
-    default: break;
+    case kPaddingNone:
+    case kPaddingNothing: break;
+    default: return {};
   }
   return data;
 }

@@ -20,8 +20,8 @@ enum PaddingKind : int {
   kPaddingPkcs7Too = 7,
 };
 
-// The data padded by `kind`; a block size of 0 or a kind outside 0 to 7
-// leaves it unchanged.
+// The data padded by `kind`; a block size of 0 leaves it unchanged, and a
+// kind outside 0 to 7 fails with the empty result.
 Bytes PadToBlock(Bytes data, std::size_t blockSize, int kind);
 
 // `count` random bytes, each 1 to 255.

@@ -31,11 +31,13 @@ double RoundTwoDecimals(double v) {
 Text FormatByteSize(double bytes) {
   double v = bytes;
   if (v - 1024.0 < -kTolerance) return FormatG13(v) + kUnits[0];
+  // Division stops at six, so +infinity (which stays infinite) ends as
+  // "MaxSize" like any other value of 1024^6 or more.
   std::size_t n = 0;
   do {
     ++n;
     v /= 1024.0;
-  } while (v - 1024.0 >= -kTolerance);
+  } while (v - 1024.0 >= -kTolerance && n < kUnits.size());
   if (n >= kUnits.size()) return "MaxSize";
   return FormatG13(RoundTwoDecimals(v)) + kUnits[n];
 }

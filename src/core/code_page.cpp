@@ -74,7 +74,8 @@ std::size_t Utf16UnitsOfCharAt(std::string_view units, std::size_t at) {
 }
 
 // UTF-16LE units to a multibyte code page; a character the code page lacks
-// becomes "?" (for UTF-8, a lone surrogate becomes U+FFFD).
+// becomes "?" (for UTF-8, a lone surrogate becomes U+FFFD). A high surrogate
+// as the last unit (iconv's "incomplete" stop) is replaced like any other.
 std::string EncodeFromUtf16(std::string_view units, int codePage) {
   Iconv cv(IconvName(codePage), "UTF-16LE");
   std::string out;
@@ -84,7 +85,6 @@ std::string EncodeFromUtf16(std::string_view units, int codePage) {
   while (left > 0) {
     int error = cv.Step(in, left, out);
     if (error == E2BIG || error == 0) continue;
-    if (error == EINVAL) break;
     std::size_t skip = Utf16UnitsOfCharAt(units, static_cast<std::size_t>(in - units.data()));
     out.append(codePage == kCodePageUtf8 ? "\xEF\xBF\xBD" : "?");
     in += skip;

@@ -1,6 +1,5 @@
 #include "engine/add_uri_request.h"
 
-#include "core/code_page.h"
 #include "core/text_split.h"
 #include "engine/engine_endpoint.h"
 #include "engine/json_string.h"
@@ -96,7 +95,7 @@ Text BuildAddUriBody(AddUriRequest request) {
 
 Text PostAria2AddUri(const AddUriRequest& request) {
   JsonDocument document;
-  Text reply = EngineReplyText(SendEngineRequest(ConvertGbkTextToUtf8(BuildAddUriBody(request))));
+  Text reply = EngineReplyText(SendEngineRequest(BuildAddUriBody(request)));
   document.Parse(reply);
   return document.GetText("result");
 }

@@ -20,14 +20,15 @@ struct AddUriRequest {
   Text fileAllocation;
 };
 
-// The request body (GBK) in the engine's layout: tab-indented lines joined
-// by CRLF. Every value is a JSON string; a backslash in dir is sent as "\/"
-// (a forward slash to the engine), and a header of several lines becomes
-// the array of its lines.
+// The request body as it goes to the engine, in UTF-8: tab-indented lines
+// joined by CRLF. Every value is converted to UTF-8 and then written as
+// exactly one JSON string, whatever its bytes; a backslash in dir is sent as
+// "\/" (a forward slash to the engine), and a header of several lines
+// becomes the array of its lines.
 Text BuildAddUriBody(AddUriRequest request);
 
-// Sends the body (converted to UTF-8) and returns the new task's id, or an
-// empty text when the engine gives none.
+// Sends the body and returns the new task's id, or an empty text when the
+// engine gives none.
 Text PostAria2AddUri(const AddUriRequest& request);
 
 }  // namespace zorvek

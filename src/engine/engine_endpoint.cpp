@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/program_state.h"
 #include "core/time_stamp.h"
 #include "engine/json_string.h"
 #include "engine/rpc_secret.h"
 #include "net/wininet_request.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <thread>
 
-#include "app/program_state.h"
 #include "engine/engine_command_line.h"
 #include "engine/engine_endpoint.h"
 #include "engine/public_ip.h"
 #include "engine/rpc_secret.h"
 #include "json/json_document.h"
 #include "platform/process.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 

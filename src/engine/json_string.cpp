@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/code_page.h"
+
 namespace zorvek {
 
 namespace {
@@ -24,30 +26,16 @@ void AppendEscaped(Text& out, unsigned char c, bool backslashAsSlash) {
   out.push_back(static_cast<char>(c));
 }
 
-bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-
-// A GBK character: a lead byte and a trail byte 0x40-0xFE other than 0x7F.
-bool IsGbkPair(unsigned char lead, unsigned char trail) {
-  return IsGbkLead(lead) && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
-}
-
 }  // namespace
 
+// Escaping after the conversion: in UTF-8 no byte of a multibyte character
+// is ASCII, so every quote and backslash seen here is one character of its
+// own. Escaping the GBK text instead would have to guess which bytes the
+// conversion keeps together, and a guess that differs (a pair GBK does not
+// map) lets a trail byte 0x5C escape the closing quote.
 Text QuoteJsonString(std::string_view gbk, bool backslashAsSlash) {
   Text out = "\"";
-  for (std::size_t i = 0; i < gbk.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(gbk[i]);
-    if (i + 1 < gbk.size() && IsGbkPair(c, static_cast<unsigned char>(gbk[i + 1]))) {
-      out.push_back(gbk[i]);
-      out.push_back(gbk[++i]);
-      continue;
-    }
-    // A lead byte without its trail (raw UTF-8, a cut character) would pair
-    // with the backslash of a following escape when the body is converted to
-    // UTF-8 and so end the string early: it becomes "?".
-    if (IsGbkLead(c)) c = '?';
-    AppendEscaped(out, c, backslashAsSlash);
-  }
+  for (char c : ConvertGbkTextToUtf8(gbk)) AppendEscaped(out, static_cast<unsigned char>(c), backslashAsSlash);
   out += "\"";
   return out;
 }

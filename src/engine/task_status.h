@@ -21,7 +21,7 @@ struct TaskStatus {
   int taskKind = 0;        // 11, 12 or 99 select the seeder summary; 99 once followed
 };
 
-// The tellStatus body for `gid` (GBK, tab-indented lines joined by CRLF).
+// The tellStatus body for `gid` (tab-indented lines joined by CRLF).
 Text BuildTellStatusBody(const Text& gid);
 
 

@@ -1,9 +1,9 @@
 #include "installer/archiver_library.h"
 
-#include "app/program_state.h"
 #include "engine/engine_archive.h"
 #include "installer/archiver_image.h"
 #include "installer/image_module.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/program_state.h"
 #include "archiver/archiver_api.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 

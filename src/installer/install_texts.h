@@ -2,9 +2,8 @@
 // label against kInstallingText to know that an installation is running.
 #pragma once
 
-#include "app/startup_settings.h"
-#include "app/work_folder.h"
 #include "core/text.h"
+#include "state/startup_settings.h"
 
 namespace zorvek {
 

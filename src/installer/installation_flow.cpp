@@ -1,6 +1,5 @@
 #include "installer/installation_flow.h"
 
-#include "app/program_state.h"
 #include "installer/archiver_library.h"
 #include "installer/disk_space_mb.h"
 #include "installer/install_decisions.h"
@@ -9,6 +8,7 @@
 #include "installer/sevenzip_result.h"
 #include "platform/file_delete.h"
 #include "platform/paths.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 

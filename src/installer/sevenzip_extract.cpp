@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "archiver/archiver_api.h"
 #include "installer/image_module.h"
 #include "installer/sevenzip_result.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 

@@ -1,9 +1,9 @@
 // 超星云: the share page names the file's address in its script.
-#include "app/program_state.h"
 #include "core/code_page.h"
 #include "core/text_cut.h"
 #include "resolvers/resolver_request.h"
 #include "resolvers/share_resolvers.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 

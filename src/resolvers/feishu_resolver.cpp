@@ -1,11 +1,11 @@
 // 飞书: the share page shows its download host and file token only to a
 // visitor who brings the cookies of a first visit; the same cookies must go
 // with the download, so they stay in State().feishuCookies.
-#include "app/program_state.h"
 #include "core/code_page.h"
 #include "core/text_cut.h"
 #include "net/curl_request.h"
 #include "resolvers/share_resolvers.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 namespace {

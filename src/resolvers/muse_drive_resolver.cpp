@@ -1,7 +1,6 @@
 // muse云盘: one POST signed with a device id that the client makes up; the
 // engine must present the same id as a cookie, so it stays in
 // State().museDeviceId.
-#include "app/program_state.h"
 #include "core/base64.h"
 #include "core/code_page.h"
 #include "core/md5_hash.h"
@@ -10,6 +9,7 @@
 #include "resolvers/resolver_request.h"
 #include "resolvers/service_hosts.h"
 #include "resolvers/share_resolvers.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 namespace {

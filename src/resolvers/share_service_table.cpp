@@ -1,7 +1,7 @@
 #include "resolvers/share_service_table.h"
 
-#include "app/program_state.h"
 #include "resolvers/service_hosts.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 

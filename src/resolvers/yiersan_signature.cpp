@@ -4,7 +4,6 @@
 #include <cctype>
 #include <string>
 
-#include "app/settings.h"
 #include "core/crc32.h"
 #include "core/hex_text.h"
 #include "core/random_text.h"
@@ -13,6 +12,7 @@
 #include "core/text_pad.h"
 #include "core/text_split.h"
 #include "core/time_stamp.h"
+#include "state/settings.h"
 
 namespace zorvek {
 namespace {

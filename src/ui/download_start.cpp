@@ -1,11 +1,11 @@
 #include "ui/download_start.h"
 
-#include "app/program_state.h"
 #include "engine/add_uri_request.h"
 #include "installer/disk_space_mb.h"
 #include "installer/installation_flow.h"
 #include "platform/whole_file.h"
 #include "resolvers/share_service_table.h"
+#include "state/program_state.h"
 #include "ui/download_config.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"

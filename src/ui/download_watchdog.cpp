@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "app/program_state.h"
 #include "core/byte_size.h"
 #include "core/text_cut.h"
 #include "engine/engine_requests.h"
@@ -9,6 +8,7 @@
 #include "installer/installation_flow.h"
 #include "platform/file_delete.h"
 #include "platform/qt/shell_open.h"
+#include "state/program_state.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
 #include "ui/main_window_pages.h"

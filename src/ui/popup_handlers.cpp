@@ -1,4 +1,4 @@
-#include "app/program_state.h"
+#include "state/program_state.h"
 #include "ui/location_page.h"
 #include "ui/main_window.h"
 #include "ui/main_window_pages.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/program_state.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 

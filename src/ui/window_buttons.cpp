@@ -1,12 +1,12 @@
 #include <optional>
 
-#include "app/program_state.h"
-#include "app/startup_settings.h"
 #include "app/work_folder.h"
 #include "core/process_start.h"
 #include "platform/file_delete.h"
 #include "platform/qt/music_player.h"
 #include "platform/qt/transition.h"
+#include "state/program_state.h"
+#include "state/startup_settings.h"
 #include "ui/main_window.h"
 #include "ui/main_window_pages.h"
 #include "ui/window_handlers.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/online_config_fields.h"
-#include "app/program_state.h"
 #include "net/curl_request.h"
+#include "state/program_state.h"
 #include "support/fake_web_server.h"
 #include "support/utf8.h"
 

@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "app/program_state.h"
 #include "app/startup_sequence.h"
 #include "engine/engine_harness.h"
 #include "engine/engine_launch.h"
 #include "engine/public_ip.h"
 #include "net/curl_request.h"
+#include "state/program_state.h"
 
 namespace zorvek::test {
 

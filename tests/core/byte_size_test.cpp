@@ -29,8 +29,15 @@ TEST(FormatByteSize, Table) {
       {std::pow(1024.0, 6), "MaxSize"},
       {std::pow(1024.0, 7), "MaxSize"},
       {-5, "-5Byte"},
+      {HUGE_VAL, "MaxSize"},
+      {1e308, "MaxSize"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatByteSize(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(FormatByteSize, NanAndNegativeInfinityKeepTheirTexts) {
+  EXPECT_EQ(FormatByteSize(-HUGE_VAL), "-infByte");
+  EXPECT_EQ(FormatByteSize(std::nan("")), "nanKB");
 }
 
 }  // namespace

@@ -49,6 +49,25 @@ TEST(CodePage, MalformedUtf8IsReplacedNotDropped) {
   EXPECT_EQ(ConvertUtf8TextToGbk("a\x80z"), "a?z");
 }
 
+// A lone surrogate is replaced wherever it stands, the last unit included.
+TEST(CodePage, LoneSurrogateBecomesTheDefaultCharacter) {
+  const struct {
+    Bytes utf16;
+    const char* gbk;
+    const char* utf8;
+  } cases[] = {
+      {B({'a', 0, 0x3D, 0xD8}), "a?", "a\xEF\xBF\xBD"},
+      {B({0x3D, 0xD8}), "?", "\xEF\xBF\xBD"},
+      {B({'a', 0, 0x3D, 0xD8, 'b', 0}), "a?b", "a\xEF\xBF\xBD" "b"},
+      {B({'a', 0, 0x00, 0xDE}), "a?", "a\xEF\xBF\xBD"},
+      {B({0x3D, 0xD8, 0x3D, 0xD8, 0, 0}), "??", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConvertUtf16ToGbk(c.utf16), c.gbk) << c.gbk;
+    EXPECT_EQ(ConvertUtf16ToText(c.utf16, kCodePageUtf8), c.utf8) << c.gbk;
+  }
+}
+
 TEST(CodePage, TextToUtf16Bytes) {
   EXPECT_EQ(TextToUtf16Bytes(""), Bytes{});
   EXPECT_EQ(TextToUtf16Bytes("a"), B({'a', 0, 0, 0}));

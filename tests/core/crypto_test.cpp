@@ -90,13 +90,14 @@ TEST(BlockPadding, Kinds) {
       {5, 3, Bytes(5, 5)},
       {7, 8, Bytes(8, 8)},
       {0, 7, {1}},
-      {9, 3, {}},
   };
   for (const Case& c : cases) {
     Bytes data(c.length, 0xEE);
     EXPECT_EQ(PadToBlock(data, 8, c.kind), Join(data, c.tail)) << "kind " << c.kind << " length " << c.length;
   }
   EXPECT_EQ(PadToBlock({1, 2}, 0, 5), (Bytes{1, 2}));
+  // A kind outside the table fails, and a failure is the empty result.
+  for (int kind : {-1, 8, 9}) EXPECT_EQ(PadToBlock(Bytes(3, 0xEE), 8, kind), Bytes{}) << "kind " << kind;
 
   Bytes random = PadToBlock(Bytes(3, 0xEE), 8, 4);
   ASSERT_EQ(random.size(), 8u);

@@ -4,7 +4,6 @@
 
 #include <regex>
 
-#include "app/program_state.h"
 #include "core/code_page.h"
 #include "engine/add_uri_request.h"
 #include "engine/engine_launch.h"
@@ -12,6 +11,7 @@
 #include "engine/rpc_secret.h"
 #include "engine/task_status.h"
 #include "json/json_document.h"
+#include "state/program_state.h"
 #include "support/fake_web_server.h"
 #include "support/utf8.h"
 
@@ -140,7 +140,8 @@ TEST_F(CannedEngine, SubmissionSendsUtf8AndReturnsTheGid) {
   request.uri = "http://h/f";
   request.out = "包.zip";
   EXPECT_EQ(PostAria2AddUri(request), "2089b05ecca3d829");
-  EXPECT_EQ(server_.LastRequest().body, ConvertGbkTextToUtf8(BuildAddUriBody(request)));
+  EXPECT_EQ(server_.LastRequest().body, BuildAddUriBody(request));
+  EXPECT_NE(server_.LastRequest().body.find(Utf8(u8"包.zip")), std::string::npos);
 
   server_.Reply("/jsonrpc", JsonReply(R"({"id":1,"error":{"code":1,"message":"Unauthorized"}})"));
   EXPECT_EQ(PostAria2AddUri(request), "");

@@ -9,7 +9,6 @@
 #include <regex>
 #include <thread>
 
-#include "app/program_state.h"
 #include "core/byte_size.h"
 #include "core/code_page.h"
 #include "engine/add_uri_request.h"
@@ -21,6 +20,7 @@
 #include "engine_harness.h"
 #include "platform/process.h"
 #include "range_file_server.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 namespace {

@@ -7,20 +7,36 @@
 #include "engine/rpc_secret.h"
 #include "engine/task_status.h"
 #include "json/json_document.h"
+#include "support/utf8.h"
 
 namespace zorvek {
 namespace {
 
-TEST(JsonString, EscapesWhatWouldBreakTheStringAndKeepsDoubleByteCharacters) {
-  EXPECT_EQ(QuoteJsonString("a\"b\\c\r\nd\te\x01"), "\"a\\\"b\\\\c\\r\\nd\\te\\u0001\"");
-  // 0x5C as the second byte of a GBK character is not a backslash.
-  EXPECT_EQ(QuoteJsonString("\x81\x5C/"), "\"\x81\x5C/\"");
-  // A lead byte without its trail (raw UTF-8, a cut character) must not
-  // swallow the escape of the quote or backslash after it; single-byte 0x80
-  // and 0xFF stand alone in the conversion and pass.
-  EXPECT_EQ(QuoteJsonString("\xAD\"\xFE\x01\x80\"\xFF\\"), "\"?\\\"?\\u0001\x80\\\"\xFF\\\\\"");
-  EXPECT_EQ(QuoteJsonString("E:\\Games\\", true), "\"E:\\/Games\\/\"");
-  EXPECT_EQ(QuoteJsonString(""), "\"\"");
+using test::Utf8;
+
+// Values are converted to UTF-8 first and escaped after, so what is escaped
+// is exactly what the engine reads.
+TEST(JsonString, EscapesTheUtf8ThatGoesOnTheWire) {
+  const struct {
+    const char* gbk;
+    bool backslashAsSlash;
+    std::string quoted;
+  } cases[] = {
+      {"a\"b\\c\r\nd\te\x01", false, "\"a\\\"b\\\\c\\r\\nd\\te\\u0001\""},
+      {"下载/", false, "\"" + Utf8(u8"下载/") + "\""},
+      // 0x5C as the second byte of a GBK character is not a backslash.
+      {"\x81\x5C/", false, "\"" + Utf8(u8"乗/") + "\""},
+      // A pair GBK does not map loses its lead byte in the conversion; the
+      // 0x5C left over is a backslash and is escaped as one.
+      {"\xA1\x5C\"", false, "\"\xEF\xBF\xBD\\\\\\\"\""},
+      {"\xFE\x5C", false, "\"\xEF\xBF\xBD\\\\\""},
+      // A lead byte without its trail (raw UTF-8, a cut character) becomes
+      // U+FFFD and leaves the escape after it alone.
+      {"\xAD\"\x80\xFF\\", false, "\"\xEF\xBF\xBD\\\"" + Utf8(u8"€") + "\xEF\xBF\xBD\\\\\""},
+      {"E:\\Games\\", true, "\"E:\\/Games\\/\""},
+      {"", false, "\"\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuoteJsonString(c.gbk, c.backslashAsSlash), c.quoted) << c.gbk;
 }
 
 class RequestBodies : public ::testing::Test {
@@ -73,7 +89,7 @@ TEST_F(RequestBodies, AddUriWithOut) {
             "\t\t\t\"http://h/p.zip\"\r\n"
             "\t\t],\r\n"
             "\t\t{\r\n"
-            "\t\t\t\"out\":\t\"包.zip\",\r\n"
+            "\t\t\t\"out\":\t\"" + Utf8(u8"包.zip") + "\",\r\n"
             "\t\t\t\"dir\":\t\"/data/\",\r\n"
             "\t\t\t\"referer\":\t\"http://r/\",\r\n"
             "\t\t\t\"header\":\t\"user-agent: X\",\r\n"
@@ -105,9 +121,9 @@ TEST_F(RequestBodies, AddUriValuesCannotInjectOptions) {
     for (bool withOut : {true, false}) {
       SCOPED_TRACE(uri + (withOut ? " with out" : " without out"));
       if (!withOut) request.out.clear();
-      // Read back as the engine gets it: converted to UTF-8.
+      // Read back as the engine gets it: in UTF-8.
       JsonDocument document;
-      ASSERT_TRUE(document.Parse(ConvertUtf8TextToGbk(ConvertGbkTextToUtf8(BuildAddUriBody(request)))));
+      ASSERT_TRUE(document.Parse(ConvertUtf8TextToGbk(BuildAddUriBody(request))));
       EXPECT_EQ(document.GetText("params[1][0]"), readBack);
       EXPECT_EQ(document.GetText("params[2].dir"), "/safe/");
       EXPECT_EQ(document.GetText("params[2].x"), "");

@@ -6,12 +6,12 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include "app/program_state.h"
 #include "installer/archiver_library.h"
 #include "installer/sevenzip_extract.h"
 #include "installer/sevenzip_result.h"
 #include "installer/test_archives.h"
 #include "platform/qt/top_windows.h"
+#include "state/program_state.h"
 #include "ui/qt_test_app.h"
 
 namespace zorvek {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "archiver/archiver_api.h"
 #include "engine/engine_archive.h"
 #include "installer/archiver_image.h"
 #include "installer/archiver_library.h"
 #include "installer/image_module.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 namespace {

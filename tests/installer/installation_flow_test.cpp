@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "installer/installation_flow.h"
 #include "installer/test_archives.h"
 #include "platform/native_text.h"
+#include "state/program_state.h"
 #include "ui/qt_test_app.h"
 
 namespace zorvek {
@@ -127,6 +127,24 @@ TEST_F(InstallationFlow, InstallsThenOffersDeletionOnlyForExactlyYes) {
     EXPECT_EQ(test::ReadFile(installed / "game.exe"), "binary");
     EXPECT_EQ(test::ReadFile(installed / platform::NativeFromGbk("存档") / "save.dat"), "save");
   }
+}
+
+// An install folder on a file system with no free space (/proc has none):
+// the popup names both sizes, and nothing is loaded or extracted.
+TEST_F(InstallationFlow, NotEnoughSpaceShowsBothSizesAndExtractsNothing) {
+  test::WriteFile(sources_->path() / "big.7z", std::string(1536 * 1024, 'x'));
+  fs::path package = PlacePackage("大游戏包.7z", sources_->path() / "big.7z");
+  host_.installFolder = "/proc/zorvek-install/";
+
+  StartInstallation(host_);
+
+  EXPECT_EQ(host_.calls, (std::vector<std::string>{"shutdown engine",
+                                                   "no space 剩余空间不足，请更换安装位置|"
+                                                   "错误提示：安装需要1.5MB当前选择位置剩余0Byte\r\n"
+                                                   "剩余空间不足，请更换安装位置"}));
+  EXPECT_EQ(State().freeSpaceMb, 0);
+  EXPECT_EQ(State().archiverModule, nullptr);
+  EXPECT_TRUE(fs::exists(package));
 }
 
 // A failed extraction shows the failure text, opens the package for the

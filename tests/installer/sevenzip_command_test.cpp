@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/program_state.h"
 #include "archiver/archiver_api.h"
 #include "installer/extract_progress.h"
 #include "installer/sevenzip_command.h"
 #include "installer/sevenzip_extract.h"
 #include "installer/sevenzip_result.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 namespace {

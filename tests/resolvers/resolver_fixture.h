@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program_state.h"
 #include "net/curl_request.h"
+#include "state/program_state.h"
 #include "support/fake_web_server.h"
 
 namespace zorvek::test {

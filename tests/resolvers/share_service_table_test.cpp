@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/program_state.h"
 #include "resolvers/share_service_table.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 namespace {

@@ -4,14 +4,21 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
-#include "app/program_state.h"
 #include "core/window_search.h"
+#include "engine/engine_endpoint.h"
+#include "engine/json_string.h"
 #include "engine/range_file_server.h"
+#include "json/json_document.h"
 #include "platform/native_text.h"
+#include "resolvers/share_service_table.h"
+#include "state/program_state.h"
+#include "support/fake_web_server.h"
 #include "ui/download_config.h"
 #include "ui/download_window_fixture.h"
 #include "ui/main_window.h"
@@ -95,6 +102,74 @@ TEST_F(DownloadStartTest, DirectLinkDownloadsAndInstallsIntoTheDownloadFolder) {
   ASSERT_FALSE(server.Requests().empty());
   EXPECT_NE(HeaderValue(server.Requests().front(), "User-Agent").find("Chrome/86"), std::string::npos);
   EXPECT_EQ(HeaderValue(server.Requests().front(), "Referer"), "");
+}
+
+// The referer and header lines the engine holds for task `gid`, read back
+// over its own RPC (aria2.getOption).
+struct EngineTaskOptions {
+  Text referer;
+  std::vector<Text> header;
+};
+
+EngineTaskOptions AskEngineTaskOptions(const Text& gid) {
+  JsonDocument reply;
+  reply.Parse(EngineReplyText(SendEngineRequest("{\"jsonrpc\":\"2.0\",\"method\":\"aria2.getOption\",\"id\":1,"
+                                                "\"params\":[" + EngineTokenParameter() + "," + QuoteJsonString(gid) +
+                                                "]}")));
+  EngineTaskOptions options{.referer = reply.GetText("result.referer"), .header = {}};
+  // The engine joins the header lines, each ended by a line feed.
+  std::istringstream lines(reply.GetText("result.header"));
+  for (std::string line; std::getline(lines, line);) options.header.push_back(line);
+  return options;
+}
+
+// Services whose referer or header lines carry what their resolver has just
+// learned: the submission must read them after the resolver, not before
+// (the state starts stale). The file addresses lead to a server that never
+// answers, so every task stays in the engine to be asked about.
+TEST_F(DownloadStartTest, ResolverLearnedRefererAndHeadersReachTheEngine) {
+  StartEngine();
+  test::SilentServer fileHost;
+  const std::string hostPort = "127.0.0.1:" + std::to_string(fileHost.Port());
+  env.Serve("pan.chaoxing.test", {.status = 200, .headers = {},
+                                  .body = "var file = {'download': 'https://" + hostPort + "/pkg.7z',\r\n};"});
+  env.Serve("feishu.zorvek.test", {.status = 200, .headers = {{"Set-Cookie", "sid=fs7; Path=/"}},
+                                   .body = R"({"space_api":[")" + hostPort + R"("],"file":{"token":"boxTok"}})"});
+  env.Serve("service.tezign.com", {.status = 200, .headers = {},
+                                   .body = R"({"data":{"url":"http://)" + hostPort + R"(/pkg.7z"},"code":0})"});
+  const struct {
+    const char* service;
+    const char* shareLink;
+    // What the engine must hold, given the state the resolver left.
+    std::function<Text()> referer;
+    std::function<Text()> headerLine;
+  } cases[] = {
+      {"超星云", "https://pan.chaoxing.test/share/info/k3y", [&] { return "http://" + hostPort; },
+       [] { return Text(kDefaultEngineHeaderText); }},
+      {"飞书", "https://feishu.zorvek.test/file/boxcnAbc", [] { return Text(); },
+       [] { return Text("cookie: sid=fs7"); }},
+      {"muse云盘", "https://musetransfer.com/s/k3y", [] { return Text("https://musetransfer.com/"); },
+       [] { return Text("cookie: transfer_device_id=") + State().museDeviceId; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.service);
+    State().serviceName = c.service;
+    State().shareLink = c.shareLink;
+    State().packageFileName = "游戏包.7z";
+    State().resolvedReferer = "http://stale.test";
+    State().feishuCookies = "stale=1";
+    State().museDeviceId = "stale";
+    State().gid.clear();
+    OpenLocationPage();
+
+    Click(u"按钮EX2");
+    ASSERT_EQ(State().gid.size(), 16u) << State().gid;
+    EngineTaskOptions held = AskEngineTaskOptions(State().gid);
+    EXPECT_EQ(held.referer, c.referer());
+    EXPECT_THAT(held.header, testing::Contains(c.headerLine()));
+  }
+  EXPECT_EQ(State().museDeviceId.size(), 10u);
+  EXPECT_EQ(env.RequestsTo("service.tezign.com").at(0).Header("x-transfer-device"), State().museDeviceId);
 }
 
 // Without automatic installation the download ends in the prompt; the user

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <random>
 
-#include "app/program_state.h"
 #include "engine/engine_launch.h"
 #include "platform/native_text.h"
+#include "state/program_state.h"
 #include "support/run_tool.h"
 #include "support/utf8.h"
 #include "ui/loading_window.h"

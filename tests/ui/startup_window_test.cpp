@@ -12,9 +12,9 @@
 
 #include <filesystem>
 
-#include "app/program_state.h"
 #include "app/startup_fixture.h"
 #include "platform/qt/window_controls.h"
+#include "state/program_state.h"
 #include "support/utf8.h"
 #include "ui/loading_window.h"
 #include "ui/main_window.h"

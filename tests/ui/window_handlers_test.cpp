@@ -15,10 +15,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/program_state.h"
 #include "app/startup_fixture.h"
 #include "engine/engine_harness.h"
 #include "platform/paths.h"
+#include "state/program_state.h"
 #include "ui/loading_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_test_app.h"
