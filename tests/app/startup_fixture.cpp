@@ -52,9 +52,17 @@ StartupEnvironment::StartupEnvironment() {
       ++launches_;
     }
     if (beforeLaunch) beforeLaunch();
-    options.rpcPort = std::to_string(FreeTcpPort());
-    options.listenPort = std::to_string(FreeTcpPort());
-    options.dhtPort = std::to_string(FreeTcpPort());
+    {
+      std::lock_guard lock(mutex_);
+      if (!samePortsEveryLaunch || ports_.rpcPort.empty()) {
+        ports_.rpcPort = std::to_string(FreeTcpPort());
+        ports_.listenPort = std::to_string(FreeTcpPort());
+        ports_.dhtPort = std::to_string(FreeTcpPort());
+      }
+      options.rpcPort = ports_.rpcPort;
+      options.listenPort = ports_.listenPort;
+      options.dhtPort = ports_.dhtPort;
+    }
     int result = StartAria2Engine(options);
     std::lock_guard lock(mutex_);
     lastResult_ = result;
