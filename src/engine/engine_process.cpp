@@ -43,9 +43,9 @@ void EndAria2Engine() {
   if (!platform::WaitForChildEnd(pid, kEngineEndTimeout)) platform::KillChild(pid);
 }
 
-void RefuseEngineLaunches() {
+void RefuseEngineLaunches(bool refuse) {
   std::lock_guard lock(engineMutex);
-  launchesRefused = true;
+  launchesRefused = refuse;
 }
 
 }  // namespace zorvek

@@ -25,8 +25,8 @@ pid_t SpawnEngineProcess(const platform::SpawnRequest& request);
 // happens when no engine of this program runs.
 void EndAria2Engine();
 
-// No engine is started from now on: for an end while the start-up worker
-// may still be launching one.
-void RefuseEngineLaunches();
+// While refused, no engine is started: for an end while the start-up
+// worker may still be launching one (tests, whose end returns, lift it).
+void RefuseEngineLaunches(bool refuse = true);
 
 }  // namespace zorvek

@@ -6,6 +6,7 @@
 #include "app/startup_sequence.h"
 #include "engine/engine_harness.h"
 #include "engine/engine_launch.h"
+#include "engine/engine_process.h"
 #include "engine/public_ip.h"
 #include "net/curl_request.h"
 
@@ -72,6 +73,7 @@ StartupEnvironment::StartupEnvironment() {
 
 StartupEnvironment::~StartupEnvironment() {
   SetEngineStarter({});
+  RefuseEngineLaunches(false);  // a recorded end may have refused them
   KillProcessesRunning(AppData() + "datatemp/aria2c");
   RoutedServer(Scheme::kHttps).Clear();
   State() = ProgramState{};

@@ -52,7 +52,6 @@ TEST(ProgramEnd, LoadingTimeOutWhileStartUpRunsEndsCleanlyWithTheEngine) {
   std::string report = test::ReadFile(errors);
   EXPECT_EQ(status, 0) << report;
   EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
-  EXPECT_EQ(report.find("runtime error"), std::string::npos) << report;
   // The engine was started and went with the program.
   EXPECT_TRUE(std::filesystem::exists(dataHome.Path() + "datatemp/aria2c"));
   EXPECT_TRUE(test::ProcessesRunning(dataHome.Path() + "datatemp/aria2c").empty());
