@@ -9,8 +9,9 @@ namespace zorvek {
 // Starts aria2c hidden (output to /dev/null) with the options filled in,
 // copies the RPC port into ProgramState.rpcPort and waits a few seconds at
 // most for the engine to answer aria2.getVersion. While the RPC port on
-// loopback is still held, it first waits (8 s at most) for its release. Returns 1 when it answered
-// with a version, else 0 (not started, never listening, wrong secret).
+// loopback is still held, it first waits (8 s at most) for its release.
+// Returns 1 when it answered with a version, else 0 (not started, never
+// listening, wrong secret, port held by another program).
 int StartAria2Engine(EngineLaunchOptions options);
 
 // Waits until nothing listens on 127.0.0.1:`port` any more, 8 s at most;
