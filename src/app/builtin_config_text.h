@@ -1,7 +1,7 @@
 // The configuration text this build carries: one field per line, each
 // written as label "<" value ">" label. Every build serves one package and
 // brings its own text; the enciphered "下载地址" must be made with the key
-// and byte of the settings table (app/settings.h).
+// and byte of the settings table (state/settings.h).
 #pragma once
 
 #include <string_view>

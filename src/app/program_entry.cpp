@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/program_end.h"
 #include "platform/qt/runtime.h"
 #include "state/program_state.h"
 #include "ui/main_window.h"
@@ -26,6 +27,8 @@ int ProgramEntry(int& argc, char** argv) {
   RegisterWindowHandlers();
   LoadMainWindow();
   platform::RunMessageLoop();
+  // The window is gone; the wait for the engine happens out of sight.
+  CloseDownForExit();
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/builtin_config.h"
 #include "app/online_config.h"
+#include "app/program_end.h"
 #include "app/url_download.h"
 #include "app/work_folder.h"
 #include "core/directory_tree.h"
@@ -13,7 +14,6 @@
 #include "engine/engine_launch.h"
 #include "net/curl_request.h"
 #include "platform/qt/message_box.h"
-#include "platform/qt/runtime.h"
 #include "platform/qt/shell_open.h"
 #include "platform/whole_file.h"
 #include "platform/zip_extract.h"
@@ -37,12 +37,13 @@ int StartEngine(const EngineLaunchOptions& options) {
 }
 
 // The engine could not be started: start afresh next time, tell the user,
-// show the operator's page and end.
+// show the operator's page and end (ending an engine that started but never
+// answered).
 void GiveUpOnEngine() {
   DeleteWorkFolder();
   platform::ShowMessageBox("下载引擎加载失败请重试", platform::kMessageBoxOk, "提示");
   platform::ShellOpen(State().officialSiteUrl);
-  platform::EndProgram(0);
+  EndProgramRun(0);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 
 #include "engine/engine_command_line.h"
 #include "engine/engine_endpoint.h"
+#include "engine/engine_process.h"
 #include "engine/public_ip.h"
 #include "engine/rpc_secret.h"
 #include "json/json_document.h"
+#include "platform/loopback_port.h"
 #include "platform/process.h"
 #include "state/program_state.h"
 
@@ -20,11 +22,32 @@ namespace {
 constexpr int kReadinessTimeoutMs = 5000;
 constexpr auto kReadinessPollInterval = std::chrono::milliseconds(100);
 
+// An engine that is still ending (this program's last run, shut down or
+// left behind when it was killed) holds the RPC port for a few seconds.
+constexpr auto kPortReleaseTimeout = std::chrono::seconds(8);
+constexpr auto kPortPollInterval = std::chrono::milliseconds(100);
+
 Text GetVersionBody() {
   return "{\"jsonrpc\":\"2.0\",\"method\":\"aria2.getVersion\",\"params\":[" + EngineTokenParameter() + "],\"id\":1}";
 }
 
+int PortNumber(const Text& port) {
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != Text::npos) return 0;
+  return std::stoi(port);
+}
+
 }  // namespace
+
+bool WaitForRpcPortRelease(const Text& port) {
+  int number = PortNumber(port);
+  if (number == 0) return true;
+  auto deadline = std::chrono::steady_clock::now() + kPortReleaseTimeout;
+  while (!platform::IsLoopbackPortFree(number)) {
+    if (std::chrono::steady_clock::now() + kPortPollInterval > deadline) return false;
+    std::this_thread::sleep_for(kPortPollInterval);
+  }
+  return true;
+}
 
 long GetOwnProcessId() { return static_cast<long>(platform::OwnProcessId()); }
 
@@ -56,7 +79,10 @@ int StartAria2Engine(EngineLaunchOptions options) {
   platform::SpawnRequest request;
   request.argv = BuildEngineArguments(options, LookUpPublicIp(), std::to_string(GetOwnProcessId()));
   request.hidden = !options.showWindow;
-  if (platform::SpawnProcess(request) == 0) return 0;
+  // A port still held after the wait belongs to another running program:
+  // the engine started anyway cannot listen and the readiness check fails.
+  WaitForRpcPortRelease(options.rpcPort);
+  if (SpawnEngineProcess(request) == 0) return 0;
   return WaitForEngineVersion(kReadinessTimeoutMs) ? 1 : 0;
 }
 

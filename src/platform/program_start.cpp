@@ -1,11 +1,8 @@
 #include "platform/program_start.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <thread>
-
+#include "platform/child_process.h"
 #include "platform/native_text.h"
 #include "platform/process.h"
 
@@ -22,16 +19,6 @@ std::string AbsolutePath(const std::string& path) {
   return folder + path;
 }
 
-// A child that is let go must still be waited for, or it stays a zombie
-// until the program ends.
-void ReapInBackground(pid_t pid) {
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-}
-
 }  // namespace
 
 pid_t StartProgram(const ProgramStart& start) {
@@ -41,7 +28,9 @@ pid_t StartProgram(const ProgramStart& start) {
   request.workingFolder = start.workingFolder;
   request.hidden = false;
   pid_t pid = SpawnProcess(request);
-  if (pid > 0 && !start.keepHandle) ReapInBackground(pid);
+  // A child that is let go must still be waited for, or it stays a zombie
+  // until the program ends.
+  if (pid > 0 && !start.keepHandle) ReapWhenEnded(pid);
   return pid;
 }
 

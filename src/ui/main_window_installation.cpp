@@ -2,10 +2,10 @@
 
 #include <QObject>
 
+#include "app/program_end.h"
 #include "engine/engine_requests.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/music_player.h"
-#include "platform/qt/runtime.h"
 #include "platform/qt/shell_open.h"
 #include "ui/main_window.h"
 #include "ui/main_window_handle.h"
@@ -41,7 +41,7 @@ class MainWindowInstallationHost final : public InstallationHost {
   bool AskYesNo(const Text& text, const Text& title) override {
     return platform::ShowMessageBox(text, platform::kMessageBoxYesNo, title) == platform::kMessageResultYes;
   }
-  void EndProgram(int exitCode) override { platform::EndProgram(exitCode); }
+  void EndProgram(int exitCode) override { EndProgramRun(exitCode); }
 
   void ShowInstallingState(const Text& status) override {
     platform::WindowControls& controls = Controls();

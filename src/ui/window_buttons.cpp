@@ -31,9 +31,9 @@ void OnMusicCheckboxClicked() {
 
 void OnMinimizeButtonClicked() { MainWindowControls().Minimize(); }
 
-// The engine is not told to stop: it ends with this process. A download
-// cut short keeps its files, so the next start resumes it; only after a
-// finished installation is the working folder cleared.
+// The engine is ended once the message loop is over (CloseDownForExit), out
+// of sight. A download cut short keeps its files, so the next start resumes
+// it; only after a finished installation is the working folder cleared.
 void OnCloseButtonClicked() {
   platform::WindowControls& controls = MainWindowControls();
   FadeOutMainWindow();

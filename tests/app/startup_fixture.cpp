@@ -5,6 +5,7 @@
 #include "app/startup_sequence.h"
 #include "engine/engine_harness.h"
 #include "engine/engine_launch.h"
+#include "engine/engine_process.h"
 #include "engine/public_ip.h"
 #include "net/curl_request.h"
 #include "state/program_state.h"
@@ -52,9 +53,17 @@ StartupEnvironment::StartupEnvironment() {
       ++launches_;
     }
     if (beforeLaunch) beforeLaunch();
-    options.rpcPort = std::to_string(FreeTcpPort());
-    options.listenPort = std::to_string(FreeTcpPort());
-    options.dhtPort = std::to_string(FreeTcpPort());
+    {
+      std::lock_guard lock(mutex_);
+      if (!samePortsEveryLaunch || ports_.rpcPort.empty()) {
+        ports_.rpcPort = std::to_string(FreeTcpPort());
+        ports_.listenPort = std::to_string(FreeTcpPort());
+        ports_.dhtPort = std::to_string(FreeTcpPort());
+      }
+      options.rpcPort = ports_.rpcPort;
+      options.listenPort = ports_.listenPort;
+      options.dhtPort = ports_.dhtPort;
+    }
     int result = StartAria2Engine(options);
     std::lock_guard lock(mutex_);
     lastResult_ = result;
@@ -64,6 +73,7 @@ StartupEnvironment::StartupEnvironment() {
 
 StartupEnvironment::~StartupEnvironment() {
   SetEngineStarter({});
+  RefuseEngineLaunches(false);  // a recorded end may have refused them
   KillProcessesRunning(AppData() + "datatemp/aria2c");
   RoutedServer(Scheme::kHttps).Clear();
   State() = ProgramState{};

@@ -60,6 +60,10 @@ class StartupEnvironment {
   // Runs inside each engine start, before the engine is started.
   std::function<void()> beforeLaunch;
 
+  // Every engine start takes the ports of the first, as the program's
+  // starts do (by default each start gets free ports of its own).
+  bool samePortsEveryLaunch = false;
+
   // The application-data folder of this test, with a trailing "/".
   const std::string& AppData() const { return appData_.Path(); }
 
@@ -74,6 +78,7 @@ class StartupEnvironment {
   mutable std::mutex mutex_;
   std::map<std::string, CannedReply> replies_;
   EngineLaunchOptions lastLaunch_;
+  EngineLaunchOptions ports_;  // of the first start
   int launches_ = 0;
   int lastResult_ = -1;
   platform::ScopedServiceReplacement<platform::MessageBoxService> useMessageBox_{messageBox};

@@ -53,6 +53,12 @@ bool Alive(pid_t pid) {
   return state != 0 && state != 'Z' && state != 'X';
 }
 
+pid_t ParentOf(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 4 >= stat.size() ? 0 : std::atoi(stat.c_str() + close + 4);
+}
+
 std::set<std::string> SocketInodes(pid_t pid) {
   std::set<std::string> inodes;
   std::error_code error;
@@ -105,6 +111,18 @@ std::vector<pid_t> ProcessesRunning(const std::string& exePath) {
     if (!linkError && exe.string() == wanted && Alive(pid)) pids.push_back(pid);
   }
   return pids;
+}
+
+std::vector<pid_t> ZombieChildren() {
+  std::vector<pid_t> zombies;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t pid = std::atoi(name.c_str());
+    if (ParentOf(pid) == getpid() && ProcessState(pid) == 'Z') zombies.push_back(pid);
+  }
+  return zombies;
 }
 
 bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout) {

@@ -27,6 +27,9 @@ std::vector<pid_t> ProcessesRunning(const std::string& exePath);
 // Waits until `pid` has ended (reaping it when it is our child).
 bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout);
 
+// Children of this process that have ended but were never reaped.
+std::vector<pid_t> ZombieChildren();
+
 // Kills every process running `exePath` and waits for it to go.
 void KillProcessesRunning(const std::string& exePath);
 

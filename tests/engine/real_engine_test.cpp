@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <regex>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "engine/add_uri_request.h"
 #include "engine/engine_command_line.h"
 #include "engine/engine_launch.h"
+#include "engine/engine_process.h"
 #include "engine/engine_requests.h"
 #include "engine/public_ip.h"
 #include "engine/task_status.h"
@@ -93,6 +95,43 @@ TEST_F(RealEngine, StartsListensOnLoopbackOnlyAndEndsAfterShutdown) {
 
   ShutdownAria2Engine();
   EXPECT_TRUE(test::WaitForProcessEnd(pid, 15s));
+}
+
+// The program's end waits for the engine and reaps it, so a program
+// started right after finds the port free and its own engine answers.
+TEST_F(RealEngine, EndWaitsForTheEngineSoTheNextStartOnTheSamePortAnswers) {
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  pid_t first = EnginePid();
+  ASSERT_NE(first, 0);
+
+  EndAria2Engine();
+  EXPECT_TRUE(test::ProcessesRunning(exe_).empty());
+  EXPECT_TRUE(test::ZombieChildren().empty());
+
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  EXPECT_NE(EnginePid(), first);
+  EndAria2Engine();
+  EXPECT_TRUE(test::ProcessesRunning(exe_).empty());
+  EXPECT_TRUE(test::ZombieChildren().empty());
+}
+
+// An engine still ending holds the port for seconds: the launch waits for
+// it. One that keeps running (another program's) still means failure.
+TEST_F(RealEngine, LaunchWaitsForTheRpcPortOfAnEngineThatIsEnding) {
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  pid_t ending = EnginePid();
+  ShutdownAria2Engine();
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  std::vector<pid_t> running = test::ProcessesRunning(exe_);
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_NE(running[0], ending);
+}
+
+TEST_F(RealEngine, AnRpcPortThatStaysHeldFailsTheLaunch) {
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  pid_t running = EnginePid();
+  EXPECT_EQ(StartAria2Engine(options_), 0);
+  EXPECT_EQ(test::ProcessesRunning(exe_), std::vector<pid_t>{running});
 }
 
 TEST_F(RealEngine, WrongSecretOrNoListeningEngineGivesZero) {
@@ -211,6 +250,47 @@ TEST_F(RealEngine, ResumesAPartialFileAfterTheEngineIsStopped) {
   EXPECT_TRUE(test::ReadFile(file) == content);
   EXPECT_FALSE(fs::exists(file + ".aria2"));
   // The second engine asked only for what was missing.
+  std::vector<RangeFileServer::Seen> requests = server.Requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_TRUE(std::regex_match(requests.back().range, std::regex(R"(bytes=[1-9]\d*-\d*)")))
+      << requests.back().range;
+}
+
+// The program is killed mid-download; its engine goes a few seconds later
+// (it follows its owner) and saves its progress. A program started at
+// once waits for the port, and the download resumes to the same bytes.
+TEST_F(RealEngine, ProgramKilledMidDownloadResumesWhenStartedAgainAtOnce) {
+  const std::string content = RandomContent(4 * 1048576);
+  RangeFileServer server("big.bin", content);
+  server.SetRate(256 * 1024);
+  fs::create_directories(downloads_);
+  platform::SpawnRequest owner;
+  owner.argv = {ZORVEK_ENGINE_OWNER, exe_, options_.rpcPort, options_.listenPort, options_.dhtPort,
+                server.Url("/big.bin"), downloads_, "big.bin"};
+  pid_t program = platform::SpawnProcess(owner);
+  ASSERT_NE(program, 0);
+  std::shared_ptr<void> killAtEnd(nullptr, [program](void*) {
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+  });
+  const std::string file = ConvertGbkTextToUtf8(downloads_ + "big.bin");
+  auto deadline = std::chrono::steady_clock::now() + 30s;
+  auto hasBytes = [&] {
+    std::error_code error;
+    auto size = fs::file_size(file, error);
+    return !error && size > 0;
+  };
+  while (!hasBytes() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(hasBytes());
+  ASSERT_EQ(waitpid(program, nullptr, WNOHANG), 0);  // still running
+
+  killAtEnd.reset();
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  server.SetRate(0);
+  Text gid = Submit(server.Url("/big.bin"), "big.bin");
+  TaskStatus status = WaitForStatus(gid, "完成");
+  EXPECT_EQ(status.statusText, "完成");
+  EXPECT_TRUE(test::ReadFile(file) == content);
   std::vector<RangeFileServer::Seen> requests = server.Requests();
   ASSERT_GE(requests.size(), 2u);
   EXPECT_TRUE(std::regex_match(requests.back().range, std::regex(R"(bytes=[1-9]\d*-\d*)")))

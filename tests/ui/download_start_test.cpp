@@ -278,8 +278,10 @@ TEST_F(DownloadStartTest, NotEnoughSpacePopupOnTheMainWindow) {
 }
 
 // A package whose name ends in "rar" is not extracted: the shell gets it,
-// the user is told, the music file goes and the program ends.
+// the user is told, the music file goes and the program ends: the window
+// goes first, then the engine, which has ended and been reaped by the end.
 TEST_F(DownloadStartTest, CompleteRarPackageIsHandedToTheShellAndEndsTheProgram) {
+  StartEngine();
   test::WriteFile(env.AppData() + "datatemp/Bgm.mp3", "mp3");
   PlacePackage("游戏.rar", "Rar!");
   OpenLocationPage();
@@ -295,6 +297,9 @@ TEST_F(DownloadStartTest, CompleteRarPackageIsHandedToTheShellAndEndsTheProgram)
   EXPECT_TRUE(fs::exists(DownloadedFile("游戏.rar")));
   EXPECT_EQ(controls().Period("时钟1"), 0);
   EXPECT_EQ(controls().Period("时钟2"), 0);
+  EXPECT_FALSE(controls().Window()->isVisible());
+  EXPECT_TRUE(test::ProcessesRunning(env.AppData() + "datatemp/aria2c").empty());
+  EXPECT_TRUE(test::ZombieChildren().empty());
 }
 
 // An install folder already chosen stays; a name that names no service

@@ -6,13 +6,16 @@
 #include <QCursor>
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "app/program_entry.h"
 #include "app/startup_fixture.h"
+#include "engine/engine_harness.h"
 #include "platform/qt/window_controls.h"
 #include "state/program_state.h"
 #include "support/utf8.h"
@@ -106,6 +109,41 @@ TEST_F(StartupWindowTest, MainWindowWaitsForStartUpThenIsDressedAndShown) {
   EXPECT_EQ(music.calls.back(), "stop");
   EXPECT_FALSE(fs::exists(song));
   EXPECT_TRUE(fs::exists(env.AppData() + "datatemp/aria2c"));
+}
+
+// The whole program, twice in a row in the same working folder: it starts,
+// the user closes it as soon as the main window shows, and it is started
+// again at once. The first run's end waited for its engine, so the second
+// engine gets the same port and answers.
+TEST_F(StartupWindowTest, ClosedAndStartedAgainAtOnceTheEngineStartsAgain) {
+  env.samePortsEveryLaunch = true;
+  // Should start-up give up, it still lets the main window through.
+  env.programEnd.onEnd = [] { LoadingWindowControls().Destroy(); };
+  QTimer closeWhenShown;
+  QObject::connect(&closeWhenShown, &QTimer::timeout, [] {
+    platform::WindowControls& controls = MainWindowControls();
+    if (LoadingWindowControls().Exists() || !controls.Exists() || !controls.Window()->isVisible()) return;
+    QTest::mouseClick(qobject_cast<QWidget*>(controls.Find("按钮_关闭")), Qt::LeftButton);
+  });
+  closeWhenShown.start(50);
+  static int argc = 1;
+  static char name[] = "zorvek";
+  static char* argv[] = {name, nullptr};
+  const std::string engine = env.AppData() + "datatemp/aria2c";
+
+  ASSERT_EQ(ProgramEntry(argc, argv), 0);
+  EXPECT_EQ(env.LastLaunchResult(), 1);
+  EXPECT_TRUE(test::ProcessesRunning(engine).empty());
+  EXPECT_TRUE(test::ZombieChildren().empty());
+
+  MainWindowEvents().Clear();
+  LoadingWindowEvents().Clear();
+  ASSERT_EQ(ProgramEntry(argc, argv), 0);
+  EXPECT_EQ(env.Launches(), 2);
+  EXPECT_EQ(env.LastLaunchResult(), 1);
+  EXPECT_TRUE(env.messageBox.shown.empty());
+  EXPECT_TRUE(test::ProcessesRunning(engine).empty());
+  EXPECT_TRUE(test::ZombieChildren().empty());
 }
 
 // Without configured music the window is dressed all the same but the

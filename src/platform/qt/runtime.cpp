@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/paths.h"
@@ -35,6 +36,12 @@ class ProcessExit : public ProgramEndService {
   void End(int code) override {
     RunOnUiThread([code] { std::exit(code); });
   }
+  void EndSkippingExitRoutines(int code) override {
+    RunOnUiThread([code] {
+      std::fflush(nullptr);
+      std::_Exit(code);
+    });
+  }
 };
 
 }  // namespace
@@ -46,5 +53,7 @@ ProgramEndService& Seam<ProgramEndService>::Real() {
 }
 
 void EndProgram(int code) { Seam<ProgramEndService>::Get().End(code); }
+
+void EndProgramSkippingExitRoutines(int code) { Seam<ProgramEndService>::Get().EndSkippingExitRoutines(code); }
 
 }  // namespace zorvek::platform

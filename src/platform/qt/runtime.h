@@ -24,6 +24,9 @@ class ProgramEndService {
  public:
   virtual ~ProgramEndService() = default;
   virtual void End(int code) = 0;
+  // Ends without the exit routines (atexit, static destructors), for an end
+  // while another thread still uses what they would free.
+  virtual void EndSkippingExitRoutines(int code) { End(code); }
 };
 
 // The real one ends the process; called off the UI thread, it hands the end
@@ -34,5 +37,8 @@ ProgramEndService& Seam<ProgramEndService>::Real();
 // Ends the program at once with `code`. It returns only while a test has
 // replaced the service, so callers return right after it.
 void EndProgram(int code);
+
+// The same without the exit routines; unflushed output is written first.
+void EndProgramSkippingExitRoutines(int code);
 
 }  // namespace zorvek::platform

@@ -80,6 +80,10 @@ void ProcessUiEvents() {
 
 }  // namespace
 
+void HideTopWindows() {
+  for (QWidget* widget : TopWidgets()) widget->hide();
+}
+
 std::vector<TopWindow> ListTopWindows() {
   std::vector<TopWindow> windows;
   const auto processId = static_cast<std::uint32_t>(getpid());

@@ -63,6 +63,9 @@ bool MoveTopWindow(WindowHandle handle, int left, int top, int width, int height
 // Sets the title from a GBK text; false when there is no such window.
 bool SetTopWindowTitle(WindowHandle handle, std::string_view title);
 
+// Hides every top-level window at once (the program is ending).
+void HideTopWindows();
+
 // Makes ProcessPendingMessages (platform/message_pump.h) process the Qt
 // events of the user-interface thread. Linking this file installs it too.
 void InstallWindowMessagePump();

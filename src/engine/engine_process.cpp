@@ -1,0 +1,51 @@
+#include "engine/engine_process.h"
+
+#include <mutex>
+
+#include "engine/engine_requests.h"
+#include "platform/child_process.h"
+
+namespace zorvek {
+
+namespace {
+
+// The launch runs on the start-up worker, the end on the UI thread.
+std::mutex engineMutex;
+pid_t enginePid = 0;
+bool launchesRefused = false;
+
+pid_t TakeEnginePid() {
+  std::lock_guard lock(engineMutex);
+  pid_t pid = enginePid;
+  enginePid = 0;
+  return pid;
+}
+
+}  // namespace
+
+pid_t SpawnEngineProcess(const platform::SpawnRequest& request) {
+  std::lock_guard lock(engineMutex);
+  if (launchesRefused) return 0;
+  pid_t pid = platform::SpawnProcess(request);
+  if (pid == 0) return 0;
+  platform::ReapWhenEnded(pid);
+  enginePid = pid;
+  return pid;
+}
+
+void EndAria2Engine() {
+  pid_t pid = TakeEnginePid();
+  if (pid == 0) return;
+  // One that has already gone (it could not listen, say) is not asked: the
+  // port may belong to another program by now.
+  if (platform::WaitForChildEnd(pid, std::chrono::milliseconds(0))) return;
+  ShutdownAria2Engine();
+  if (!platform::WaitForChildEnd(pid, kEngineEndTimeout)) platform::KillChild(pid);
+}
+
+void RefuseEngineLaunches(bool refuse) {
+  std::lock_guard lock(engineMutex);
+  launchesRefused = refuse;
+}
+
+}  // namespace zorvek

@@ -1,0 +1,32 @@
+// The engine process this program started, and its end. The engine takes a
+// few seconds to exit after aria2.shutdown; a program that ends without
+// waiting leaves it holding the RPC port, so a program started in those
+// seconds could not start its own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+
+#include "platform/process.h"
+
+namespace zorvek {
+
+// How long the end waits for the engine to go before killing it.
+inline constexpr std::chrono::seconds kEngineEndTimeout{8};
+
+// Starts the engine process and remembers it, reaping it whenever it ends.
+// Returns its process id, 0 when it could not be started or launches are
+// refused.
+pid_t SpawnEngineProcess(const platform::SpawnRequest& request);
+
+// Shuts the engine down (aria2.shutdown), waits for its process to end and
+// reaps it; one still running after kEngineEndTimeout is killed. Nothing
+// happens when no engine of this program runs.
+void EndAria2Engine();
+
+// While refused, no engine is started: for an end while the start-up
+// worker may still be launching one (tests, whose end returns, lift it).
+void RefuseEngineLaunches(bool refuse = true);
+
+}  // namespace zorvek

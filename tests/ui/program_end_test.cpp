@@ -1,0 +1,61 @@
+// The program ended by its loading window's time-out while start-up still
+// runs, in a process of its own: it ends with 0 at once, its engine already
+// gone, without a sanitizer report (the sanitizer build runs this too).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/engine_harness.h"
+#include "support/temp_files.h"
+
+extern char** environ;
+
+namespace zorvek {
+namespace {
+
+// Runs `program` with XDG_DATA_HOME set to `dataHome`, its standard error
+// into `errors`; the exit status, or -1.
+int RunWithDataHome(const std::string& program, const std::string& dataHome, const std::string& errors) {
+  std::string previous = std::getenv("XDG_DATA_HOME") != nullptr ? std::getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (previous.empty()) {
+    unsetenv("XDG_DATA_HOME");
+  } else {
+    setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  }
+  if (spawned != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ProgramEnd, LoadingTimeOutWhileStartUpRunsEndsCleanlyWithTheEngine) {
+  test::TempFolder dataHome;
+  const std::string errors = dataHome.Path() + "stderr.txt";
+
+  int status = RunWithDataHome(ZORVEK_LOADING_TIMEOUT_PROGRAM, dataHome.Path(), errors);
+
+  std::string report = test::ReadFile(errors);
+  EXPECT_EQ(status, 0) << report;
+  EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
+  // The engine was started and went with the program.
+  EXPECT_TRUE(std::filesystem::exists(dataHome.Path() + "datatemp/aria2c"));
+  EXPECT_TRUE(test::ProcessesRunning(dataHome.Path() + "datatemp/aria2c").empty());
+}
+
+}  // namespace
+}  // namespace zorvek
