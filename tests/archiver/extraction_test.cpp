@@ -214,12 +214,19 @@ TEST_F(Extractor, LinksThroughEarlierLinksMustStayInside) {
                                                               {"escape", "", "here/../outside"},
                                                               {"sub/up", "", ".."},
                                                               {"sub/escape", "", "up/../x"},
-                                                              {"via", "", "sub/up/good.txt"}})
+                                                              {"via", "", "sub/up/good.txt"},
+                                                              {"abs_escape", "", "abs_out/x"},
+                                                              {"abs_via", "", "abs_in/good.txt"}})
                         .string();
+  // Links the user already had there, written with absolute targets.
+  fs::create_directories(Out(""));
+  fs::create_directory_symlink(work_.path(), Out("abs_out"));
+  fs::create_directory_symlink(fs::canonical(Out("")), Out("abs_in"));
   GoOn observer;
   OutputText output;
   EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors);
-  for (const char* name : {"escape", "sub/escape"}) {
+  EXPECT_EQ(ReadFile(Out("abs_via")), "good");
+  for (const char* name : {"escape", "sub/escape", "abs_escape"}) {
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Out(name)))) << name;
     EXPECT_NE(output.Render(4096).find(std::string("Dangerous link path was ignored : ") + name), std::string::npos)
         << output.Render(4096);
