@@ -2,7 +2,10 @@
 // extracted with the dialog and without it, in alternating rounds, and the
 // medians are compared. Not a test: run it by hand on a quiet machine.
 //
-//   archiver_dialog_benchmark [MiB of data, default 320] [rounds, default 5]
+//   archiver_dialog_benchmark [MiB of data, default 320] [rounds, default 5] [same]
+//
+// With "same" both columns run without the dialog: the difference then is
+// the noise floor of the machine and of the order of the runs.
 //
 // The archive and the output live under $TMPDIR (a memory file system keeps
 // the disk out of the figures).
@@ -83,7 +86,7 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-int Run(std::size_t mib, int rounds) {
+int Run(std::size_t mib, int rounds, bool dialog) {
   test::TempFolder work;
   std::printf("making %zu MiB of data in %zu MiB files and a solid 7z of them...\n", mib, kFileMiB);
   for (std::size_t n = 0; n * kFileMiB < mib; ++n) {
@@ -99,7 +102,7 @@ int Run(std::size_t mib, int rounds) {
   std::vector<double> wallWith, wallWithout, cpuWith, cpuWithout;
   for (int round = 0; round < rounds; ++round) {
     Seconds without = Extract(command, false);
-    Seconds with = Extract(command, true);
+    Seconds with = Extract(command, dialog);
     wallWithout.push_back(without.wall);
     cpuWithout.push_back(without.cpu);
     wallWith.push_back(with.wall);
@@ -124,5 +127,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 320;
   int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  return zorvek::archiver::Run(std::max<std::size_t>(mib, 1), std::max(rounds, 1));
+  bool dialog = !(argc > 3 && std::string(argv[3]) == "same");
+  return zorvek::archiver::Run(std::max<std::size_t>(mib, 1), std::max(rounds, 1), dialog);
 }
