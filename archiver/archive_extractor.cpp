@@ -8,8 +8,12 @@
 #include <memory>
 #include <optional>
 
+#include "archiver/archive_reader.h"
+#include "archiver/entry_name.h"
 #include "archiver/entry_path.h"
 #include "archiver/entry_selection.h"
+#include "archiver/link_resolution.h"
+#include "archiver/staged_file.h"
 #include "archiver/utf8_locale.h"
 #include "platform/native_text.h"
 
@@ -19,49 +23,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kReadBlock = 1 << 16;
-
-struct ReaderCloser {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
 struct WriterCloser {
   void operator()(archive* a) const { archive_write_free(a); }
 };
-using Reader = std::unique_ptr<archive, ReaderCloser>;
 using Writer = std::unique_ptr<archive, WriterCloser>;
 
 std::string Gbk(std::string_view utf8) { return platform::GbkFromNative(utf8); }
 
-std::string ErrorOf(archive* a) {
-  const char* text = archive_error_string(a);
-  return text != nullptr ? text : "unknown error";
-}
-
-// Opens the archive for one pass over its entries; empty with `error` set
-// when it cannot be read as an archive.
-Reader OpenReader(const std::string& path, const std::string& password, std::string& error) {
-  Reader reader(archive_read_new());
-  archive_read_support_format_all(reader.get());
-  archive_read_support_filter_all(reader.get());
-  // Zip names without the UTF-8 flag were written in the ANSI code page.
-  archive_read_set_format_option(reader.get(), "zip", "hdrcharset", "CP936");
-  if (!password.empty()) archive_read_add_passphrase(reader.get(), password.c_str());
-  if (archive_read_open_filename(reader.get(), path.c_str(), kReadBlock) != ARCHIVE_OK) {
-    error = ErrorOf(reader.get());
-    return nullptr;
-  }
-  return reader;
-}
-
-std::string EntryName(archive_entry* entry) {
-  const char* name = archive_entry_pathname_utf8(entry);
-  if (name == nullptr) name = archive_entry_pathname(entry);
-  return name != nullptr ? name : "";
-}
-
 bool IsCountedFile(archive_entry* entry) {
   return archive_entry_filetype(entry) == AE_IFREG && archive_entry_size_is_set(entry) &&
          archive_entry_size(entry) > 0;
+}
+
+// A file with data of its own: written through a temporary file. Hard links
+// and everything else go through libarchive's writer.
+bool IsPlainFile(archive_entry* entry) {
+  return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
+         archive_entry_hardlink_utf8(entry) == nullptr;
 }
 
 // A name beside `path` that nothing uses yet: "name_1.ext", "name_2.ext", ...
@@ -72,6 +50,17 @@ fs::path FreeName(const fs::path& path) {
     if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
   }
 }
+
+std::error_code WriterError(archive* writer) {
+  int code = archive_errno(writer);
+  return {code > 0 ? code : EIO, std::generic_category()};
+}
+
+// Where an entry goes under the overwrite mode.
+struct Placement {
+  fs::path path;
+  bool moveExistingAside = false;  // the file on disk gets a free name first
+};
 
 class Extraction {
  public:
@@ -131,7 +120,7 @@ class Extraction {
     }
     archive_entry* entry = nullptr;
     while (archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN) {
-      if (IsCountedFile(entry) && selection_.Selects(EntryName(entry))) {
+      if (IsCountedFile(entry) && selection_.Selects(DecodedEntryName(entry).value_or(""))) {
         progress_.totalSize += static_cast<std::uint64_t>(archive_entry_size(entry));
       }
     }
@@ -161,45 +150,52 @@ class Extraction {
     } else {
       ExtractEntry(entry);
     }
+    ++entryIndex_;
   }
 
   void ExtractEntry(archive_entry* entry) {
-    std::string name = EntryName(entry);
+    std::optional<std::string> decoded = DecodedEntryName(entry);
+    if (!decoded) {
+      return output_.AddError("Can not decode the name of an entry : " +
+                              RawEntryNameHex(entry, archivePath_, password_, entryIndex_));
+    }
+    const std::string& name = *decoded;
     if (!selection_.Selects(name)) return;
     std::optional<fs::path> relative = SafeEntryPath(name);
     if (!relative) return output_.AddError("Dangerous path refused : " + Gbk(name));
     if (*relative == ".") return;
     if (!LinksStayInside(entry, *relative, name)) return;
-    std::optional<fs::path> destination = Destination(*relative);
-    if (!destination) return;
-    archive_entry_set_pathname_utf8(entry, destination->c_str());
+    const bool plainFile = IsPlainFile(entry);
+    std::optional<Placement> placement = Destination(*relative);
+    if (!placement) return;
+    // Only a complete new file may push the one on disk aside.
+    if (placement->moveExistingAside && !plainFile && !MoveExistingAside(placement->path)) return;
 
     progress_.sourceName = name;
-    progress_.destinationName = destination->string();
+    progress_.destinationName = placement->path.string();
     progress_.entrySize = IsCountedFile(entry) ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
     progress_.entryWritten = 0;
     if (!observer_.OnEntryBegin(progress_)) {
       aborted_ = true;
       return;
     }
-    int result = archive_write_header(writer_.get(), entry);
-    if (result < ARCHIVE_WARN) {
-      output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
-      stopped_ = result == ARCHIVE_FATAL;
-      return;
-    }
-    if (archive_entry_size(entry) > 0) CopyData(name);
-    if (archive_write_finish_entry(writer_.get()) < ARCHIVE_WARN) {
-      output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
+    if (plainFile) {
+      WritePlainFile(entry, name, *placement);
+    } else {
+      WriteThroughWriter(entry, name, placement->path);
     }
     ++files_;
   }
 
-  // Symbolic links must resolve inside the folder; hard links must name an
-  // entry inside it, and are pointed at that entry's place on disk.
+  // Symbolic links must resolve inside the folder, also through the links
+  // already on disk; hard links must name an entry inside it, and are
+  // pointed at that entry's place on disk (the writer refuses to reach it
+  // through a link).
   bool LinksStayInside(archive_entry* entry, const fs::path& relative, const std::string& name) {
     const char* symlink = archive_entry_symlink_utf8(entry);
-    if (archive_entry_filetype(entry) == AE_IFLNK && (symlink == nullptr || !LinkStaysInside(relative, symlink))) {
+    if (archive_entry_filetype(entry) == AE_IFLNK &&
+        (symlink == nullptr || !LinkStaysInside(relative, symlink) ||
+         !ResolvesInsideOnDisk(folder_, relative.parent_path() / symlink))) {
       output_.AddError("Dangerous link path was ignored : " + Gbk(name) + " -> " + Gbk(symlink ? symlink : ""));
       return false;
     }
@@ -215,50 +211,107 @@ class Extraction {
   }
 
   // Where the entry goes under the overwrite mode; empty to skip it.
-  std::optional<fs::path> Destination(const fs::path& relative) {
+  std::optional<Placement> Destination(const fs::path& relative) {
     fs::path destination = folder_ / relative;
-    // Overwriting needs no look at the disk first: the writer replaces
-    // what stands there (and never writes through a link).
-    if (command_.overwrite == OverwriteMode::kOverwrite) return destination;
+    // Overwriting needs no look at the disk first: the new entry replaces
+    // what stands there (and nothing is written through a link).
+    if (command_.overwrite == OverwriteMode::kOverwrite) return Placement{destination};
     std::error_code error;
     fs::file_status existing = fs::symlink_status(destination, error);
-    if (!fs::exists(existing) || fs::is_directory(existing)) return destination;
+    if (!fs::exists(existing) || fs::is_directory(existing)) return Placement{destination};
     switch (command_.overwrite) {
       case OverwriteMode::kOverwrite:
-        return destination;
+        break;
       case OverwriteMode::kSkipExisting:
         return std::nullopt;
       case OverwriteMode::kRenameExtracted:
-        return FreeName(destination);
+        return Placement{FreeName(destination)};
       case OverwriteMode::kRenameExisting:
-        fs::rename(destination, FreeName(destination), error);
-        if (error) output_.AddError("Can not rename existing file " + Gbk(destination.string()));
-        return error ? std::nullopt : std::optional<fs::path>(destination);
+        return Placement{destination, true};
     }
-    return destination;
+    return Placement{destination};
   }
 
-  void CopyData(const std::string& name) {
+  bool MoveExistingAside(const fs::path& destination) {
+    std::error_code error;
+    fs::rename(destination, FreeName(destination), error);
+    if (error) output_.AddError("Can not rename existing file " + Gbk(destination.string()));
+    return !error;
+  }
+
+  // The data goes to a temporary file that takes the destination's name
+  // only when it is whole: a failure leaves what stood there before.
+  void WritePlainFile(archive_entry* entry, const std::string& name, const Placement& placement) {
+    std::error_code error;
+    std::unique_ptr<StagedFile> file =
+        StagedFile::Create(folder_, placement.path.lexically_relative(folder_), archive_entry_perm(entry), error);
+    if (!file) return FileError(name, error);
+    bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
+      return file->Write(block, size, offset);
+    });
+    if (!whole) return;
+    std::optional<std::int64_t> size;
+    if (archive_entry_size_is_set(entry)) size = archive_entry_size(entry);
+    std::optional<timespec> modified;
+    if (archive_entry_mtime_is_set(entry)) modified = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+    if ((error = file->Close(size, modified))) return FileError(name, error);
+    if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return;
+    if ((error = file->RenameOver())) FileError(name, error);
+  }
+
+  // Folders, links and hard links, which carry no data of their own but in
+  // rare tar forms.
+  void WriteThroughWriter(archive_entry* entry, const std::string& name, const fs::path& destination) {
+    archive_entry_set_pathname_utf8(entry, destination.c_str());
+    int result = archive_write_header(writer_.get(), entry);
+    if (result < ARCHIVE_WARN) {
+      output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
+      stopped_ = result == ARCHIVE_FATAL;
+      return;
+    }
+    if (archive_entry_size(entry) > 0) {
+      CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
+        // libarchive reports a failed write as a warning.
+        return archive_write_data_block(writer_.get(), block, size, offset) == ARCHIVE_OK
+                   ? std::error_code()
+                   : WriterError(writer_.get());
+      });
+    }
+    if (archive_write_finish_entry(writer_.get()) < ARCHIVE_WARN) {
+      output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
+    }
+  }
+
+  void FileError(const std::string& name, const std::error_code& error) {
+    output_.AddError(Gbk(name) + " : " + Gbk(error.message()));
+  }
+
+  // Hands the entry's data to `write` block by block; true when all of it
+  // arrived whole and was written. A damaged block, a failed write or an
+  // abort are told in the output (an abort by the caller's end).
+  template <typename WriteBlock>
+  bool CopyData(const std::string& name, WriteBlock write) {
     const void* block = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
     while (true) {
       int result = archive_read_data_block(reader_, &block, &size, &offset);
-      if (result == ARCHIVE_EOF) return;
-      if (result < ARCHIVE_WARN) {
+      if (result == ARCHIVE_EOF) return true;
+      // A warning here is a failed check of the data (a zip's CRC).
+      if (result != ARCHIVE_OK) {
         output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(reader_)));
         stopped_ = result == ARCHIVE_FATAL;
-        return;
+        return false;
       }
-      if (archive_write_data_block(writer_.get(), block, size, offset) < ARCHIVE_WARN) {
-        output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
-        return;
+      if (std::error_code error = write(block, size, offset)) {
+        FileError(name, error);
+        return false;
       }
       progress_.entryWritten += size;
       progress_.totalWritten += size;
       if (!observer_.OnBlockWritten(progress_)) {
         aborted_ = true;
-        return;
+        return false;
       }
     }
   }
@@ -290,6 +343,7 @@ class Extraction {
   archive* reader_ = nullptr;
   ExtractProgress progress_;
   std::uint64_t files_ = 0;
+  std::size_t entryIndex_ = 0;  // of the header being read, from 0
   bool aborted_ = false;
   bool stopped_ = false;
 };

@@ -1,8 +1,10 @@
 // Extraction of one archive into a folder with libarchive: 7z (LZMA, LZMA2,
 // BCJ, BCJ2, solid), zip (also with a password), tar and the other formats
 // libarchive reads. Entries that would land outside the folder (absolute
-// names, ".." steps, links leading out, writes through links on disk) are
-// refused with an error and the rest goes on. Progress is measured in
+// names, ".." steps, links leading out, also through links on disk, writes
+// through links on disk) are refused with an error and the rest goes on.
+// A file takes its name only once it is whole: any failed write, damaged
+// data or abort leaves what stood there before. Progress is measured in
 // uncompressed bytes.
 #pragma once
 

@@ -12,9 +12,10 @@ namespace zorvek::archiver {
 namespace {
 
 constexpr int kBarSteps = 1000;
-// Often enough for a 1 ms timer to be served promptly, rare enough to cost
-// nothing next to decompression.
-constexpr auto kEventInterval = std::chrono::milliseconds(10);
+// The name and the bar move twenty times a second, and the program's timers
+// are served as often: each round repaints the dialog, so more rounds would
+// cost the extraction time without showing anything the eye can follow.
+constexpr auto kUpdateInterval = std::chrono::milliseconds(50);
 
 bool OnWidgetThread() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -46,8 +47,12 @@ ExtractProgressDialog::~ExtractProgressDialog() { dialog_->close(); }
 
 void ExtractProgressDialog::Update(const ExtractProgress& progress) {
   auto now = std::chrono::steady_clock::now();
-  if (now - lastEvents_ < kEventInterval) return;
-  dialog_->setLabelText(QString::fromStdString(progress.sourceName));
+  if (now - lastEvents_ < kUpdateInterval) return;
+  // A new text lays the dialog out again: only when the entry changed.
+  if (progress.sourceName != shownName_) {
+    shownName_ = progress.sourceName;
+    dialog_->setLabelText(QString::fromStdString(shownName_));
+  }
   if (progress.totalSize > 0) {
     dialog_->setValue(static_cast<int>(progress.totalWritten * kBarSteps / progress.totalSize));
   }

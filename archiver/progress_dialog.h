@@ -20,7 +20,7 @@ class ExtractProgressDialog {
   static std::unique_ptr<ExtractProgressDialog> Open();
   ~ExtractProgressDialog();
 
-  // Shows the progress; runs pending events now and then.
+  // Shows the progress and runs pending events, at most every 50 ms.
   void Update(const ExtractProgress& progress);
   bool Canceled() const;
 
@@ -30,6 +30,7 @@ class ExtractProgressDialog {
 
   std::unique_ptr<QProgressDialog> dialog_;
   std::chrono::steady_clock::time_point lastEvents_{};
+  std::string shownName_;
 };
 
 }  // namespace zorvek::archiver

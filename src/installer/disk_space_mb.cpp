@@ -16,7 +16,7 @@ bool QueryDiskSpaceMb(const Text& path, DiskSpaceMb& space) {
   std::optional<platform::DiskSpaceBytes> bytes = platform::QueryDiskSpace(path);
   if (!bytes) return false;
   space.usedMb = WholeMb(static_cast<double>(bytes->total - bytes->availableToCaller));
-  space.freeMb = WholeMb(static_cast<double>(bytes->totalFree));
+  space.freeMb = WholeMb(static_cast<double>(bytes->availableToCaller));
   space.totalMb = WholeMb(static_cast<double>(bytes->total));
   return true;
 }

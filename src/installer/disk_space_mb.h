@@ -10,7 +10,10 @@ namespace zorvek {
 
 struct DiskSpaceMb {
   std::int64_t usedMb = 0;   // (total - available to the caller) / 1048576
-  std::int64_t freeMb = 0;   // total free / 1048576
+  // What the user may write / 1048576: the blocks kept for the system's
+  // administrator (about 5 % of a fresh disk) are free but not the user's,
+  // so the space gates compare this figure.
+  std::int64_t freeMb = 0;
   std::int64_t totalMb = 0;  // total / 1048576
 };
 

@@ -16,7 +16,6 @@ std::optional<DiskSpaceBytes> Measure(const std::filesystem::path& folder) {
   DiskSpaceBytes space;
   space.availableToCaller = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
   space.total = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
-  space.totalFree = static_cast<std::uint64_t>(info.f_bfree) * info.f_frsize;
   return space;
 }
 

@@ -12,7 +12,6 @@ namespace zorvek::platform {
 struct DiskSpaceBytes {
   std::uint64_t availableToCaller = 0;  // f_bavail * f_frsize
   std::uint64_t total = 0;              // f_blocks * f_frsize
-  std::uint64_t totalFree = 0;          // f_bfree * f_frsize
 };
 
 // `path` is GBK. Empty when no part of the path could be measured.

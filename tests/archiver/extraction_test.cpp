@@ -1,6 +1,10 @@
 // The extractor on its own, without an application object: the process
 // keeps the "C" locale here, as a program that never sets one does.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "archiver/archive_extractor.h"
 #include "installer/test_archives.h"
@@ -16,11 +20,25 @@ struct GoOn : ExtractionObserver {
   bool OnBlockWritten(const ExtractProgress& progress) override {
     lastTotal = progress.totalSize;
     lastWritten = progress.totalWritten;
-    return true;
+    return ++blocks != stopAtBlock;
   }
   std::uint64_t lastTotal = 0;
   std::uint64_t lastWritten = 0;
+  int blocks = 0;
+  int stopAtBlock = 0;  // the block whose report answers "stop"; 0: none
 };
+
+// Files under `folder` whose names are not in `expected`: what a failed
+// entry must not leave behind.
+std::vector<std::string> Strays(const fs::path& folder, const std::vector<std::string>& expected) {
+  std::vector<std::string> strays;
+  for (const auto& item : fs::recursive_directory_iterator(folder)) {
+    if (!item.is_regular_file()) continue;
+    std::string name = item.path().lexically_relative(folder).string();
+    if (std::find(expected.begin(), expected.end(), name) == expected.end()) strays.push_back(name);
+  }
+  return strays;
+}
 
 class Extractor : public ::testing::Test {
  protected:
@@ -88,6 +106,132 @@ TEST_F(Extractor, IncludeWildcardsPickEntries) {
   EXPECT_EQ(ReadFile(Out("docs/guide.txt")), "guide");
   EXPECT_FALSE(fs::exists(Out("readme.txt")));
   EXPECT_EQ(observer.lastTotal, 5u);  // the whole counts only what is picked
+}
+
+// A package whose big file cannot be written whole: the file that stood
+// there before must come back byte for byte.
+class FailingEntries : public Extractor {
+ protected:
+  void SetUp() override {
+    Extractor::SetUp();
+    big_ = test::Pseudorandom(3 << 20);
+    test::WriteFile(Out("data/big.bin"), kPrevious);
+  }
+
+  fs::path Zip(const std::string& name, const std::string& first) {
+    return test::MakeZip(work_.path() / name, {{"readme.txt", first}, {"data/big.bin", big_}});
+  }
+
+  void ExpectPreviousFileKept() {
+    EXPECT_TRUE(ReadFile(Out("data/big.bin")) == kPrevious) << "the file on disk was replaced";
+    EXPECT_EQ(Strays(Out(""), {"readme.txt", "data/big.bin"}), std::vector<std::string>{});
+  }
+
+  static constexpr char kPrevious[] = "the file that stood here";
+  std::string big_;
+};
+
+// The file-size limit makes every write past 1 MiB fail (EFBIG), as a full
+// disk or a quota would; the limit lives in a child process alone.
+TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
+  ExtractCommand command = Command();
+  command.archive = Zip("limit.zip", "hello").string();
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    GoOn observer;
+    OutputText output;
+    int outcome = static_cast<int>(ExtractArchive(command, observer, output));
+    std::string text = output.Render(8192);
+    if (::write(pipe[1], text.data(), text.size()) < 0) outcome = 99;
+    ::_exit(outcome);
+  }
+  ::close(pipe[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  ::close(pipe[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ExtractOutcome::kErrors)) << text;
+  EXPECT_NE(text.find("ERROR: data/big.bin : File too large"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Everything is Ok"), std::string::npos) << text;
+  EXPECT_EQ(ReadFile(Out("readme.txt")), "hello");
+  ExpectPreviousFileKept();
+}
+
+TEST_F(FailingEntries, ADamagedEntryAfterAGoodOneLeavesNoPartialFile) {
+  ExtractCommand command = Command();
+  command.archive = test::MakeCorruptCopy(Zip("good.zip", "hello"), work_.path() / "damaged.zip").string();
+  GoOn observer;
+  OutputText output;
+  EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors) << output.Render(4096);
+  EXPECT_NE(output.Render(4096).find("ERROR: data/big.bin : "), std::string::npos) << output.Render(4096);
+  EXPECT_EQ(ReadFile(Out("readme.txt")), "hello");
+  ExpectPreviousFileKept();
+}
+
+TEST_F(FailingEntries, ACancelMidEntryLeavesNoPartialFile) {
+  ExtractCommand command = Command();
+  command.archive = Zip("cancel.zip", "").string();
+  GoOn observer;
+  observer.stopAtBlock = 2;  // the first block of the big file went to disk
+  OutputText output;
+  EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kAborted);
+  EXPECT_TRUE(fs::exists(Out("readme.txt")));  // an empty entry, done before
+  ExpectPreviousFileKept();
+}
+
+TEST_F(Extractor, AnUndecodableNameIsAnErrorNamedInHex) {
+  ExtractCommand command = Command();
+  command.archive = test::MakeZip(work_.path() / "names.zip", {{"before.txt", "1"},
+                                                                {"\xFF\xFE\x80\x81.txt", "lost"},
+                                                                {"after.txt", "2"}})
+                        .string();
+  GoOn observer;
+  OutputText output;
+  EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors);
+  EXPECT_NE(output.Render(4096).find("ERROR: Can not decode the name of an entry : FFFE80812E747874"),
+            std::string::npos)
+      << output.Render(4096);
+  EXPECT_EQ(ReadFile(Out("before.txt")), "1");
+  EXPECT_EQ(ReadFile(Out("after.txt")), "2");
+}
+
+// A link is judged where it really leads: through the links that earlier
+// entries made.
+TEST_F(Extractor, LinksThroughEarlierLinksMustStayInside) {
+  ExtractCommand command = Command();
+  command.archive = test::MakeTar(work_.path() / "chain.tar", {{"good.txt", "good"},
+                                                              {"here", "", "."},
+                                                              {"escape", "", "here/../outside"},
+                                                              {"sub/up", "", ".."},
+                                                              {"sub/escape", "", "up/../x"},
+                                                              {"via", "", "sub/up/good.txt"},
+                                                              {"abs_escape", "", "abs_out/x"},
+                                                              {"abs_via", "", "abs_in/good.txt"}})
+                        .string();
+  // Links the user already had there, written with absolute targets.
+  fs::create_directories(Out(""));
+  fs::create_directory_symlink(work_.path(), Out("abs_out"));
+  fs::create_directory_symlink(fs::canonical(Out("")), Out("abs_in"));
+  GoOn observer;
+  OutputText output;
+  EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors);
+  EXPECT_EQ(ReadFile(Out("abs_via")), "good");
+  for (const char* name : {"escape", "sub/escape", "abs_escape"}) {
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(Out(name)))) << name;
+    EXPECT_NE(output.Render(4096).find(std::string("Dangerous link path was ignored : ") + name), std::string::npos)
+        << output.Render(4096);
+  }
+  EXPECT_EQ(ReadFile(Out("via")), "good");  // a chain that stays inside is fine
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(ArchiverExtraction, ZipNamesWithoutTheUtf8FlagAreGbk) {
 TEST_F(ArchiverExtraction, EntriesLeavingTheFolderAreRefused) {
   TempFolder place;
   fs::path folder = place.path() / "install";
-  fs::create_directories(place.path() / "elsewhere");
+  test::WriteFile(place.path() / "elsewhere/secret", "secret");
   test::WriteFile(place.path() / "outside_hard", "secret");  // what the hard link names
   std::string absolute = (place.path() / "absolute.txt").string();
   fs::path tar = test::MakeHostileTar(Archives() / "hostile.tar", absolute);
@@ -122,7 +122,9 @@ TEST_F(ArchiverExtraction, EntriesLeavingTheFolderAreRefused) {
   EXPECT_FALSE(fs::exists(folder / "hard"));
   EXPECT_FALSE(fs::exists(place.path() / "evil.txt"));
   EXPECT_FALSE(fs::exists(absolute));
-  EXPECT_TRUE(fs::is_empty(place.path() / "elsewhere"));
+  EXPECT_FALSE(fs::exists(folder / "pre_hard"));
+  EXPECT_EQ(fs::directory_iterator(place.path() / "elsewhere")->path().filename(), "secret");
+  EXPECT_EQ(std::distance(fs::directory_iterator(place.path() / "elsewhere"), fs::directory_iterator()), 1);
   EXPECT_NE(output.find("ERROR: Dangerous path refused : ../evil.txt"), std::string::npos) << output;
 
   output = RunCommand("x \"" + zip.string() + "\" -o\"" + folder.string() + "/\" -r -aoa -y -hide");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include "installer/disk_space_mb.h"
 #include "installer/install_decisions.h"
@@ -54,6 +55,22 @@ TEST(InstallMeasures, DiskSpaceOfAFolderNotMadeYetIsItsParents) {
   EXPECT_LE(existing.freeMb, existing.totalMb);
   EXPECT_EQ(planned.totalMb, existing.totalMb);
   EXPECT_NEAR(static_cast<double>(planned.freeMb), static_cast<double>(existing.freeMb), 64);
+}
+
+// The free figure is what the user may write: on a disk with blocks kept
+// for the administrator it stays clear of the total free count.
+TEST(InstallMeasures, FreeSpaceIsWhatTheUserMayWrite) {
+  test::TempFolder folder;
+  struct statvfs info {};
+  ASSERT_EQ(::statvfs(folder.path().c_str(), &info), 0);
+  DiskSpaceMb space;
+  ASSERT_TRUE(QueryDiskSpaceMb(folder.path().string(), space));
+  const double available = static_cast<double>(info.f_bavail) * info.f_frsize / kMiB;
+  const double free = static_cast<double>(info.f_bfree) * info.f_frsize / kMiB;
+  EXPECT_NEAR(static_cast<double>(space.freeMb), available, 64);  // others write meanwhile
+  if (free - available > 1024) {
+    EXPECT_LT(static_cast<double>(space.freeMb), free - 512);
+  }
 }
 
 TEST(InstallMeasures, FileSizeIsTheRoomOnDisk) {

@@ -24,6 +24,7 @@ with tarfile.open(out, "w", format=tarfile.GNU_FORMAT) as t:
     add("hard", kind=tarfile.LNKTYPE, link="../outside_hard")
     add("sub/in_link", kind=tarfile.SYMTYPE, link="../good.txt")
     add("pre/through.txt", b"through")
+    add("pre_hard", kind=tarfile.LNKTYPE, link="pre/secret")
 )PY";
 
 const char kHostileZipScript[] = R"PY(
@@ -44,8 +45,69 @@ data = open(out, "rb").read().replace(b"abcd.txt", "\u4e2d\u6587.txt".encode("gb
 open(out, "wb").write(data)
 )PY";
 
+// Entries arrive as triples: the name in hex, a file holding the data, the
+// link target in hex. Zip names are written under ASCII stand-ins of their
+// length and put in byte for byte, as zipfile would flag them UTF-8.
+const char kTarScript[] = R"PY(
+import io, sys, tarfile
+out, args = sys.argv[1], sys.argv[2:]
+fields = [open(f, "rb").read() if i % 3 == 1 else bytes.fromhex(f) for i, f in enumerate(args)]
+with tarfile.open(out, "w", format=tarfile.GNU_FORMAT, encoding="latin-1") as t:
+    for i in range(0, len(fields), 3):
+        name, data, link = fields[i:i + 3]
+        info = tarfile.TarInfo(name.decode("latin-1"))
+        info.size = len(data)
+        if link:
+            info.type, info.linkname = tarfile.SYMTYPE, link.decode("latin-1")
+        t.addfile(info, io.BytesIO(data))
+)PY";
+
+const char kZipScript[] = R"PY(
+import sys, zipfile
+out, args = sys.argv[1], sys.argv[2:]
+fields = [open(f, "rb").read() if i % 3 == 1 else bytes.fromhex(f) for i, f in enumerate(args)]
+names = []
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    for i in range(0, len(fields), 3):
+        name, data = fields[i], fields[i + 1]
+        stand_in = name.decode("latin-1")
+        if not name.isascii():
+            stand_in = chr(65 + i // 3) + "Q" * (len(name) - 1)
+            names.append((stand_in.encode(), name))
+        z.writestr(stand_in, data)
+blob = open(out, "rb").read()
+for stand_in, name in names:
+    blob = blob.replace(stand_in, name)
+open(out, "wb").write(blob)
+)PY";
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : bytes) {
+    hex.push_back(kDigits[byte >> 4]);
+    hex.push_back(kDigits[byte & 0x0F]);
+  }
+  return hex;
+}
+
+// The script's arguments; the data goes through files beside the archive
+// (an argument holds at most 128 KiB).
+std::vector<std::string> EntryArguments(const fs::path& archive, const std::vector<TestEntry>& entries) {
+  std::vector<std::string> args = {archive.string()};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    fs::path data = archive.string() + ".data" + std::to_string(i);
+    WriteFile(data, entries[i].data);
+    args.push_back(Hex(entries[i].name));
+    args.push_back(data.string());
+    args.push_back(Hex(entries[i].symlink));
+  }
+  return args;
+}
+
+}  // namespace
+
 std::string Pseudorandom(std::size_t size) {
-  // Compressible but not trivial, so decoding takes many blocks.
   std::string text;
   text.reserve(size);
   unsigned state = 12345;
@@ -55,6 +117,8 @@ std::string Pseudorandom(std::size_t size) {
   }
   return text;
 }
+
+namespace {
 
 void RunPython(const char* script, const std::vector<std::string>& args, const fs::path& folder) {
   std::vector<std::string> argv = {"python3", "-c", script};
@@ -92,6 +156,16 @@ fs::path MakeHostileZip(const fs::path& archive) {
 
 fs::path MakeGbkNamedZip(const fs::path& archive) {
   RunPython(kGbkZipScript, {archive.string()}, archive.parent_path());
+  return archive;
+}
+
+fs::path MakeTar(const fs::path& archive, const std::vector<TestEntry>& entries) {
+  RunPython(kTarScript, EntryArguments(archive, entries), archive.parent_path());
+  return archive;
+}
+
+fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries) {
+  RunPython(kZipScript, EntryArguments(archive, entries), archive.parent_path());
   return archive;
 }
 

@@ -25,8 +25,8 @@ fs::path Make7zz(const fs::path& tree, const fs::path& archive, const std::vecto
 
 // A tar with: good.txt, ../evil.txt, the absolute `absoluteName`, symlinks
 // out -> ../outside, abs_link -> /etc, a hard link to ../outside_hard, a
-// fine symlink sub/in_link -> ../good.txt, and pre/through.txt (for a link
-// that the test puts on disk first).
+// fine symlink sub/in_link -> ../good.txt, and pre/through.txt and a hard
+// link pre_hard -> pre/secret (for a link that the test puts on disk first).
 fs::path MakeHostileTar(const fs::path& archive, const std::string& absoluteName);
 
 // A zip holding "../zip_evil.txt" and "ok.txt".
@@ -35,6 +35,26 @@ fs::path MakeHostileZip(const fs::path& archive);
 // A zip whose one entry "中文.txt" is named in GBK without the UTF-8 flag,
 // as older Windows tools write them.
 fs::path MakeGbkNamedZip(const fs::path& archive);
+
+// One entry of a tar or zip made by MakeTar or MakeZip.
+struct TestEntry {
+  TestEntry(std::string name, std::string data, std::string symlink = "")
+      : name(std::move(name)), data(std::move(data)), symlink(std::move(symlink)) {}
+  std::string name;     // as stored, byte for byte
+  std::string data;     // a file's content
+  std::string symlink;  // non-empty: a symbolic link to this target (tar)
+};
+
+// A tar (GNU format) of `entries` in their order.
+fs::path MakeTar(const fs::path& archive, const std::vector<TestEntry>& entries);
+
+// A deflated zip of `entries` in their order, their names stored without
+// the UTF-8 flag, byte for byte (also bytes no encoding accepts).
+fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries);
+
+// Compressible but not trivial data (letters a to p), so that decoding it
+// takes many blocks.
+std::string Pseudorandom(std::size_t size);
 
 // A copy of `archive` with bytes in its middle overwritten.
 fs::path MakeCorruptCopy(const fs::path& archive, const fs::path& copy);

@@ -1,0 +1,28 @@
+// Opening an archive for one pass over its entries with libarchive.
+#pragma once
+
+#include <archive.h>
+
+#include <memory>
+#include <string>
+
+namespace zorvek::archiver {
+
+struct ReaderCloser {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+using Reader = std::unique_ptr<archive, ReaderCloser>;
+
+// Zip names without the UTF-8 flag were written in the ANSI code page.
+inline constexpr char kZipNameCharset[] = "CP936";
+
+// Opens `path` (native) in any format and filter libarchive reads; zip names
+// without the UTF-8 flag are read in `zipNameCharset`. Empty with `error`
+// set when the file cannot be read as an archive.
+Reader OpenReader(const std::string& path, const std::string& password, std::string& error,
+                  const char* zipNameCharset = kZipNameCharset);
+
+// The reason libarchive gives for its last failure.
+std::string ErrorOf(archive* a);
+
+}  // namespace zorvek::archiver

@@ -1,0 +1,64 @@
+#include "archiver/link_resolution.h"
+
+#include <sys/stat.h>
+
+#include <deque>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace zorvek::archiver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// As many links as the system follows in one path before it gives up.
+constexpr int kMaxLinks = 40;
+
+bool IsSymlink(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+fs::path Joined(const fs::path& root, const std::vector<fs::path>& steps) {
+  fs::path path = root;
+  for (const fs::path& step : steps) path /= step;
+  return path;
+}
+
+}  // namespace
+
+bool ResolvesInsideOnDisk(const fs::path& root, const fs::path& relative) {
+  std::deque<fs::path> pending(relative.begin(), relative.end());
+  std::vector<fs::path> steps;  // where the walk stands, below `root`
+  int links = 0;
+  while (!pending.empty()) {
+    fs::path step = pending.front();
+    pending.pop_front();
+    if (step.empty() || step == ".") continue;
+    if (step == "..") {
+      if (steps.empty()) return false;
+      steps.pop_back();
+      continue;
+    }
+    steps.push_back(step);
+    fs::path here = Joined(root, steps);
+    if (!IsSymlink(here)) continue;
+    if (++links > kMaxLinks) return false;
+    std::error_code error;
+    fs::path target = fs::read_symlink(here, error);
+    if (error) return false;
+    steps.pop_back();
+    if (target.is_absolute()) {
+      fs::path inside = target.lexically_normal().lexically_relative(root);
+      if (inside.empty() || *inside.begin() == "..") return false;
+      steps.clear();
+      target = inside;
+    }
+    pending.insert(pending.begin(), target.begin(), target.end());
+  }
+  return true;
+}
+
+}  // namespace zorvek::archiver

@@ -1,0 +1,123 @@
+#include "archiver/staged_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+
+namespace zorvek::archiver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::error_code LastError() { return {errno, std::generic_category()}; }
+
+// Opens `name` in `folder` as a folder, refusing a link.
+int OpenFolderIn(int folder, const char* name) {
+  return ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The folder of `relative` below `root`, made step by step; -1 with errno
+// set when a step is a link or a file, or cannot be made.
+int OpenParentFolder(const fs::path& root, const fs::path& relative) {
+  int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (const fs::path& part : relative.parent_path()) {
+    if (folder < 0) break;
+    if (::mkdirat(folder, part.c_str(), 0777) != 0 && errno != EEXIST) {
+      int saved = errno;
+      ::close(folder);
+      errno = saved;
+      return -1;
+    }
+    int next = OpenFolderIn(folder, part.c_str());
+    int saved = errno;
+    ::close(folder);
+    errno = saved;
+    folder = next;
+  }
+  return folder;
+}
+
+std::string TemporaryName() {
+  static std::atomic<unsigned> counter{std::random_device{}()};
+  char name[32];
+  std::snprintf(name, sizeof name, ".extracting-%08x", counter.fetch_add(0x9E3779B9u));
+  return name;
+}
+
+}  // namespace
+
+std::unique_ptr<StagedFile> StagedFile::Create(const fs::path& root, const fs::path& relative, mode_t mode,
+                                               std::error_code& error) {
+  int folder = OpenParentFolder(root, relative);
+  if (folder < 0) {
+    error = LastError();
+    return nullptr;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = TemporaryName();
+    int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    if (file >= 0) {
+      error.clear();
+      return std::unique_ptr<StagedFile>(new StagedFile(folder, file, name, relative.filename().string()));
+    }
+    if (errno != EEXIST) break;
+  }
+  error = LastError();
+  ::close(folder);
+  return nullptr;
+}
+
+StagedFile::StagedFile(int folder, int file, std::string temporaryName, std::string finalName)
+    : folder_(folder), file_(file), temporaryName_(std::move(temporaryName)), finalName_(std::move(finalName)) {}
+
+StagedFile::~StagedFile() {
+  if (file_ >= 0) ::close(file_);
+  if (!placed_) ::unlinkat(folder_, temporaryName_.c_str(), 0);
+  ::close(folder_);
+}
+
+std::error_code StagedFile::Write(const void* data, std::size_t size, std::int64_t offset) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t written = ::pwrite(file_, bytes, size, offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return LastError();
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+  return {};
+}
+
+std::error_code StagedFile::Close(std::optional<std::int64_t> size, std::optional<timespec> modified) {
+  std::error_code error;
+  struct stat info {};
+  if (size && ::fstat(file_, &info) == 0 && info.st_size < *size && ::ftruncate(file_, *size) != 0) {
+    error = LastError();
+  }
+  if (!error && modified) {
+    // The time is no part of the data: a file system that keeps none of
+    // its own still gets the whole file.
+    const timespec times[2] = {{0, UTIME_OMIT}, *modified};
+    ::futimens(file_, times);
+  }
+  // Some file systems report a lost write only here.
+  if (::close(file_) != 0 && !error) error = LastError();
+  file_ = -1;
+  return error;
+}
+
+std::error_code StagedFile::RenameOver() {
+  if (::renameat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str()) != 0) return LastError();
+  placed_ = true;
+  return {};
+}
+
+}  // namespace zorvek::archiver
