@@ -159,7 +159,7 @@ make_mixed_tree() {
   { head -c "$((part * 3 / 4))M" /dev/urandom | base64 | head -c "${part}M" >"$tree/text/encoded.txt"; } || true
   { seq 1 100000000 | head -c "${part}M" >"$tree/log/counting.log"; } || true
   { find /usr/lib/x86_64-linux-gnu -maxdepth 1 -name '*.so*' -type f -size +100k -print0 2>/dev/null |
-    xargs -0 cat | head -c "${part}M" >"$tree/lib/code.bin"; } || true
+    xargs -0 cat 2>/dev/null | head -c "${part}M" >"$tree/lib/code.bin"; } || true
 }
 
 make_small_tree() {
