@@ -21,8 +21,8 @@
 #include "engine/task_status.h"
 #include "engine_harness.h"
 #include "platform/process.h"
-#include "range_file_server.h"
 #include "state/program_state.h"
+#include "support/range_file_server.h"
 
 namespace zorvek {
 namespace {

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/range_file_server.h"
 #include "engine/task_status.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/top_windows.h"
 #include "state/program_state.h"
+#include "support/range_file_server.h"
 #include "ui/download_window_fixture.h"
 #include "ui/progress_timers.h"
 

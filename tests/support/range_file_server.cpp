@@ -1,4 +1,4 @@
-#include "range_file_server.h"
+#include "support/range_file_server.h"
 
 #include <httplib.h>
 
@@ -7,6 +7,10 @@
 #include <thread>
 
 namespace zorvek::test {
+
+namespace {
+constexpr std::size_t kConnections = 40;
+}  // namespace
 
 struct RangeFileServer::Impl {
   std::string name;
@@ -56,6 +60,9 @@ RangeFileServer::RangeFileServer(std::string name, std::string content) : impl_(
     impl->Record(request);
     response.status = 404;
   });
+  // One thread per connection: a download engine opens up to 16 at once,
+  // and every one of them must make progress together.
+  impl->server.new_task_queue = [] { return new httplib::ThreadPool(kConnections); };
   impl->port = impl->server.bind_to_any_port("127.0.0.1");
   impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
 }

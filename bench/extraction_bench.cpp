@@ -1,0 +1,63 @@
+// One installation's extraction: the archiver library loaded from memory
+// and run with its progress dialog, exactly as the installer does it.
+#include <cstdio>
+#include <filesystem>
+
+#include "state/program_state.h"
+#include "bench_engine.h"
+#include "bench_main.h"
+#include "installer/installation_flow.h"
+#include "installer/installation_host.h"
+#include "platform/qt/runtime.h"
+
+namespace zorvek::bench {
+
+namespace {
+
+// Only the folders matter; every screen and service is left out.
+class BenchInstallationHost : public InstallationHost {
+ public:
+  BenchInstallationHost(Text downloadFolder, Text installFolder)
+      : downloadFolder_(std::move(downloadFolder)), installFolder_(std::move(installFolder)) {}
+  Text DownloadFolder() override { return downloadFolder_; }
+  Text InstallFolder() override { return installFolder_; }
+  std::uint32_t MainWindowHandle() override { return 0; }
+  void ShutdownEngine() override {}
+  void StopMusic() override {}
+  void PauseMusic() override {}
+  void OpenWithShell(const Text&) override {}
+  void ShowMessage(const Text&) override {}
+  bool AskYesNo(const Text&, const Text&) override { return false; }
+  void EndProgram(int) override {}
+  void ShowInstallingState(const Text&) override {}
+  void ShowNotEnoughSpace(const Text&, const Text&) override {}
+  void StartExtractDialogTimer() override {}
+  void ShowInstallFailure(const Text&) override { failed = true; }
+  void ShowFinishedPage(const Text&) override { finished = true; }
+
+  bool failed = false;
+  bool finished = false;
+
+ private:
+  Text downloadFolder_;
+  Text installFolder_;
+};
+
+}  // namespace
+
+// extract ARCHIVE FOLDER (ASCII paths): prints "seconds S".
+int RunExtractionBench(int& argc, char** argv, const std::vector<std::string>& args) {
+  if (args.size() != 2) return Usage();
+  platform::StartRuntime(argc, argv);
+  std::filesystem::path archive = std::filesystem::absolute(args[0]);
+  State().packageFileName = archive.filename().string();
+  BenchInstallationHost host(archive.parent_path().string() + "/", args[1] + "/");
+  Clock::time_point start = Clock::now();
+  InstallPackage(host);
+  double seconds = SecondsSince(start);
+  if (!host.finished) return Fail("the extraction failed");
+  std::printf("seconds %.3f\n", seconds);
+  return 0;
+}
+
+}  // namespace zorvek::bench

@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# Measures the program's engine path, archiver, progress tick and start-up
+# side by side with reference tools on this machine, and prints a table of
+# ratios (min / median / max over the rounds). Nothing passes or fails.
+# Everything runs on loopback, in a throw-away folder removed at the end.
+#
+#   bash bench/run.sh            full run (1 GiB download, 300 MiB archives, 5 rounds)
+#   bash bench/run.sh --quick    a couple of minutes (smaller files, 3 rounds)
+#
+#   ZORVEK_BENCH_ONLY=download|extraction|startup   runs one group alone
+#   ZORVEK_BENCH_CONF=FILE   the engine runs with this aria2.conf in place of
+#                            the shipped one (to try a setting before shipping it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+
+QUICK=0
+[ "${1:-}" = "--quick" ] && QUICK=1
+if [ "$QUICK" = 1 ]; then
+  ROUNDS=3 DOWNLOAD_MIB=512 CAPPED_MIB=160 MIXED_MIB=64 SMALL_FILES=4000 TICKS=200
+else
+  ROUNDS=5 DOWNLOAD_MIB=1024 CAPPED_MIB=320 MIXED_MIB=300 SMALL_FILES=20000 TICKS=500
+fi
+# nginx's limit_rate per connection in the capped runs. The engine opens up
+# to 16 connections to one server, one per 10 MiB (min-split-size) of the
+# file, so the capped file is a multiple of 160 MiB; curl gets one
+# connection and CURL_CAP_SECONDS.
+CAP_KIB=1024
+CURL_CAP_SECONDS=10
+
+# What the measurements need besides the project: a web server and the
+# reference tools. Never part of the project's own installation or CI.
+install_bench_tools() {
+  bash scripts/install-deps.sh
+  local missing=()
+  command -v nginx >/dev/null || missing+=(nginx-light)
+  command -v bsdtar >/dev/null || missing+=(libarchive-tools)
+  command -v curl >/dev/null || missing+=(curl)
+  if [ "${#missing[@]}" -gt 0 ]; then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+install_bench_tools
+cmake -S . -B "$BUILD_DIR" >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target zorvek_bench >/dev/null
+BENCH="$PWD/$BUILD_DIR/bench/zorvek_bench"
+export QT_QPA_PLATFORM=offscreen
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorvek-bench-XXXXXX")
+chmod 755 "$WORK"  # nginx's workers drop to another user when started as root
+RESULTS="$WORK/results.txt"
+NGINX_PID=""
+cleanup() {
+  [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+note() { echo "bench: $*" >&2; }
+record() { echo "$1 $2" >>"$RESULTS"; }
+now() { date +%s.%N; }
+since() { python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.4f}')" "$1" "$(now)"; }
+ratio() { python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2]):.4f}')" "$1" "$2"; }
+field() { awk -v k="$1" '{for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}'; }
+
+# ---------------------------------------------------------------- download
+
+free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+start_nginx() {
+  local port=$1 root=$2
+  mkdir -p "$WORK/nginx/logs"
+  cat >"$WORK/nginx/nginx.conf" <<EOF
+daemon off;
+worker_processes 2;
+pid $WORK/nginx/nginx.pid;
+error_log $WORK/nginx/logs/error.log;
+events { worker_connections 256; }
+http {
+  access_log off;
+  sendfile on;
+  keepalive_timeout 30;
+  server {
+    listen 127.0.0.1:$port;
+    root $root;
+    location /capped/ { alias $root/; limit_rate ${CAP_KIB}k; }
+  }
+}
+EOF
+  nginx -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" -e "$WORK/nginx/logs/error.log" &
+  NGINX_PID=$!
+  for _ in $(seq 1 50); do
+    curl -s -o /dev/null "http://127.0.0.1:$port/" && return
+    sleep 0.1
+  done
+  note "nginx did not start"; exit 1
+}
+
+bench_download() {
+  local port url capped_url
+  mkdir -p "$WORK/www"
+  note "making a ${DOWNLOAD_MIB} MiB file to download"
+  head -c "${DOWNLOAD_MIB}M" /dev/urandom >"$WORK/www/big.bin"
+  head -c "${CAPPED_MIB}M" /dev/urandom >"$WORK/www/capped.bin"
+  port=$(free_port)
+  start_nginx "$port" "$WORK/www"
+  url="http://127.0.0.1:$port/big.bin"
+  capped_url="http://127.0.0.1:$port/capped/capped.bin"
+
+  for round in $(seq 1 "$ROUNDS"); do
+    note "download round $round/$ROUNDS"
+    local t0 curl_s out engine_s peak
+    t0=$(now); curl -s -o "$WORK/curl.bin" "$url"; curl_s=$(since "$t0"); rm -f "$WORK/curl.bin"
+    out=$("$BENCH" download "$url" "$WORK/dl")
+    engine_s=$(echo "$out" | field seconds); peak=$(echo "$out" | field peak_kib)
+    rm -rf "$WORK/dl"
+    record download.engine_over_curl "$(ratio "$engine_s" "$curl_s")"
+    record download.engine_mib_s "$(ratio "$DOWNLOAD_MIB" "$engine_s")"
+    record download.curl_mib_s "$(ratio "$DOWNLOAD_MIB" "$curl_s")"
+    record download.engine_peak_mib "$(ratio "$peak" 1024)"
+
+    # Capped: throughput over the per-connection cap. curl has one
+    # connection and a time limit; the engine fetches the whole file.
+    local curl_bytes curl_time
+    read -r curl_bytes curl_time < <(curl -s -o /dev/null --max-time "$CURL_CAP_SECONDS" \
+      -w '%{size_download} %{time_total}\n' "$capped_url" || true)
+    out=$("$BENCH" download "$capped_url" "$WORK/dl")
+    engine_s=$(echo "$out" | field seconds)
+    rm -rf "$WORK/dl"
+    record capped.curl_over_cap "$(python3 -c "import sys; print(float(sys.argv[1]) / float(sys.argv[2]) / ($CAP_KIB * 1024))" "$curl_bytes" "$curl_time")"
+    record capped.engine_over_cap "$(python3 -c "import sys; print($CAPPED_MIB * 1024 / float(sys.argv[1]) / $CAP_KIB)" "$engine_s")"
+  done
+
+  note "progress tick against a capped download"
+  for round in $(seq 1 "$ROUNDS"); do
+    out=$("$BENCH" tick "$capped_url" "$WORK/tick" "$TICKS")
+    rm -rf "$WORK/tick"
+    record tick.p50_us "$(echo "$out" | field p50_us)"
+    record tick.p99_us "$(echo "$out" | field p99_us)"
+  done
+  kill "$NGINX_PID" 2>/dev/null || true
+  wait "$NGINX_PID" 2>/dev/null || true
+  NGINX_PID=""
+  rm -rf "$WORK/www"
+}
+
+# -------------------------------------------------------------- extraction
+
+# A tree of mixed content: random bytes, base64 text, a counting log and
+# real program code, in equal parts.
+make_mixed_tree() {
+  local tree=$1 part=$((MIXED_MIB / 4))
+  mkdir -p "$tree/bin" "$tree/text" "$tree/log" "$tree/lib"
+  head -c "${part}M" /dev/urandom >"$tree/bin/random.dat"
+  # The writers end early when head has enough: not a failure here.
+  { head -c "$((part * 3 / 4))M" /dev/urandom | base64 | head -c "${part}M" >"$tree/text/encoded.txt"; } || true
+  { seq 1 100000000 | head -c "${part}M" >"$tree/log/counting.log"; } || true
+  { find /usr/lib/x86_64-linux-gnu -maxdepth 1 -name '*.so*' -type f -size +100k -print0 2>/dev/null |
+    xargs -0 cat 2>/dev/null | head -c "${part}M" >"$tree/lib/code.bin"; } || true
+}
+
+make_small_tree() {
+  python3 - "$1" "$SMALL_FILES" <<'EOF'
+import os, random, sys
+root, count = sys.argv[1], int(sys.argv[2])
+rng = random.Random(7)
+words = [b"alpha", b"beta", b"gamma", b"delta", b"level", b"config", b"sprite", b"sound"]
+for i in range(count):
+    folder = os.path.join(root, f"d{i % 100:02d}")
+    os.makedirs(folder, exist_ok=True)
+    size = rng.randint(200, 4000)
+    body = b" ".join(rng.choice(words) for _ in range(size // 6)) + os.urandom(size // 8)
+    with open(os.path.join(folder, f"f{i:05d}.txt"), "wb") as f:
+        f.write(body)
+EOF
+}
+
+# One extraction by `tool` of `archive`: its seconds.
+extract_once() {
+  local tool=$1 archive=$2 out="$WORK/out" t0 s
+  rm -rf "$out"; mkdir -p "$out"
+  case $tool in
+    archiver) s=$("$BENCH" extract "$archive" "$out" 2>/dev/null | field seconds) ;;
+    7zz-mt1) t0=$(now); 7zz x -bd -bso0 -mmt1 -y -o"$out" "$archive"; s=$(since "$t0") ;;
+    7zz) t0=$(now); 7zz x -bd -bso0 -y -o"$out" "$archive"; s=$(since "$t0") ;;
+    bsdtar) t0=$(now); bsdtar -xf "$archive" -C "$out"; s=$(since "$t0") ;;
+  esac
+  rm -rf "$out"
+  echo "$s"
+}
+
+bench_extraction() {
+  note "making the archives (${MIXED_MIB} MiB mixed, ${SMALL_FILES} small files)"
+  make_mixed_tree "$WORK/mixed"
+  (cd "$WORK/mixed" && 7zz a -bd -bso0 -t7z -ms=on "$WORK/mixed.7z" . && 7zz a -bd -bso0 -tzip "$WORK/mixed.zip" .)
+  rm -rf "$WORK/mixed"
+  make_small_tree "$WORK/small"
+  (cd "$WORK/small" && 7zz a -bd -bso0 -t7z -ms=on "$WORK/small.7z" .)
+  rm -rf "$WORK/small"
+  for round in $(seq 1 "$ROUNDS"); do
+    note "extraction round $round/$ROUNDS"
+    for archive in mixed.7z mixed.zip small.7z; do
+      local mine
+      mine=$(extract_once archiver "$WORK/$archive")
+      for tool in 7zz-mt1 7zz bsdtar; do
+        record "extract.$archive.over_$tool" "$(ratio "$mine" "$(extract_once "$tool" "$WORK/$archive")")"
+      done
+      record "extract.$archive.archiver_s" "$mine"
+    done
+  done
+}
+
+# ---------------------------------------------------------------- start-up
+
+bench_startup() {
+  note "start-up to an idle main window"
+  for _ in $(seq 1 "$ROUNDS"); do
+    record startup.ms "$("$BENCH" startup 2>/dev/null | field ms)"
+  done
+}
+
+case ${ZORVEK_BENCH_ONLY:-all} in
+  download) bench_download ;;
+  extraction) bench_extraction ;;
+  startup) bench_startup ;;
+  *) bench_download; bench_extraction; bench_startup ;;
+esac
+
+python3 - "$RESULTS" "$ROUNDS" "$QUICK" "$DOWNLOAD_MIB" "$MIXED_MIB" "$SMALL_FILES" "$CAP_KIB" <<'EOF'
+import statistics, sys
+path, rounds, quick, dl, mixed, small, cap = sys.argv[1:]
+values = {}
+for line in open(path):
+    key, value = line.split()
+    values.setdefault(key, []).append(float(value))
+rows = [
+    ("download.engine_over_curl", f"download {dl} MiB, unthrottled: engine time / curl time"),
+    ("download.engine_mib_s", "  engine MiB/s"),
+    ("download.curl_mib_s", "  curl MiB/s"),
+    ("download.engine_peak_mib", "  engine peak memory (MiB)"),
+    ("capped.engine_over_cap", f"capped at {cap} KiB/s per connection: engine throughput / cap"),
+    ("capped.curl_over_cap", "  curl throughput / cap"),
+]
+for archive, label in (("mixed.7z", f"{mixed} MiB mixed, solid 7z"), ("mixed.zip", f"{mixed} MiB mixed, zip"),
+                       ("small.7z", f"{small} small files, solid 7z")):
+    rows += [
+        (f"extract.{archive}.over_7zz-mt1", f"extract {label}: archiver / 7zz x -mmt1"),
+        (f"extract.{archive}.over_7zz", "  archiver / 7zz x"),
+        (f"extract.{archive}.over_bsdtar", "  archiver / bsdtar -xf"),
+        (f"extract.{archive}.archiver_s", "  archiver seconds"),
+    ]
+rows += [
+    ("tick.p50_us", "progress tick (status query + texts) p50, us"),
+    ("tick.p99_us", "progress tick p99, us"),
+    ("startup.ms", "start-up to an idle main window, ms"),
+]
+width = max(len(label) for _, label in rows)
+print(f"{'measure':<{width}}  {'min':>9} {'median':>9} {'max':>9}")
+print("-" * (width + 31))
+for key, label in rows:
+    v = values.get(key)
+    if not v:
+        print(f"{label:<{width}}  {'-':>9} {'-':>9} {'-':>9}")
+        continue
+    fmt = (lambda x: f"{x:9.0f}") if key.startswith(("tick", "startup")) else (lambda x: f"{x:9.2f}")
+    print(f"{label:<{width}}  {fmt(min(v))} {fmt(statistics.median(v))} {fmt(max(v))}")
+print(f"\n{rounds} rounds{' (--quick)' if quick == '1' else ''}; ratios below 1 favour the program.")
+EOF

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The whole road on a machine without the internet: installs what is needed
+# and builds (as run.sh does), makes a sample package, starts local
+# stand-ins for the online services on loopback and runs the program routed
+# to them, in a throw-away folder. Click 开始安装, 开始下载, watch the
+# progress and the installation, then 立即体验. When the program ends the
+# stand-ins stop and the folder is removed (ZORVEK_DEMO_KEEP=1 keeps it).
+#
+#   ZORVEK_DEMO_RATE   bytes per second per connection (default 512 KiB)
+#   ZORVEK_DEMO_KEEP   1 keeps the throw-away folder
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build}
+RATE=${ZORVEK_DEMO_RATE:-524288}
+
+bash scripts/install-deps.sh
+bash scripts/build.sh
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorvek-demo-XXXXXX")
+STANDINS_PID=""
+
+# The engine ends a few seconds after the program (it watches its pid);
+# only an engine from this demo's own folder is waited for, then stopped.
+stop_engine() {
+  local engine="$WORK/data/datatemp/aria2c" pids
+  for _ in $(seq 1 20); do
+    pids=$(pgrep -f -- "^$engine" || true)
+    [ -z "$pids" ] && return
+    sleep 0.5
+  done
+  # shellcheck disable=SC2086
+  kill $pids 2>/dev/null || true
+}
+
+cleanup() {
+  if [ -n "$STANDINS_PID" ]; then
+    kill "$STANDINS_PID" 2>/dev/null || true
+    wait "$STANDINS_PID" 2>/dev/null || true
+  fi
+  stop_engine
+  if [ "${ZORVEK_DEMO_KEEP:-}" = "1" ]; then
+    echo "demo folder kept: $WORK"
+  else
+    rm -rf "$WORK"
+  fi
+}
+trap cleanup EXIT
+
+# A package of about 100 MB: a program that says it started, data that
+# does not compress, text that compresses somewhat and a log that
+# compresses well, under Chinese names.
+make_package() {
+  local tree="$WORK/tree/Zorvek示例客户端"
+  mkdir -p "$tree/资源" "$tree/日志"
+  cat >"$tree/开始游戏" <<'EOF'
+#!/bin/sh
+# The sample client: it only tells that it was started, and where.
+line="Zorvek 示例客户端已启动：$(pwd)"
+echo "$line"
+echo "$line" >"已启动.txt"
+EOF
+  chmod +x "$tree/开始游戏"
+  printf '这是演示用的示例安装包。\n' >"$tree/说明.txt"
+  head -c 60M /dev/urandom >"$tree/资源/地图数据.bin"
+  head -c 36M /dev/urandom | base64 >"$tree/资源/文本资源.txt"
+  seq 1 2500000 | sed 's/^/第 /; s/$/ 行：一切正常/' >"$tree/日志/运行记录.log"
+  (cd "$WORK/tree" && 7zz a -bd -bso0 -mx1 "$WORK/package.7z" .)
+  rm -rf "$WORK/tree"
+}
+
+# The online configuration document: a direct share of the package,
+# installed into the folder the archive holds, started by 开始游戏.
+make_document() {
+  cat >"$WORK/document.txt" <<'EOF'
+网盘名称：【直连】
+分享地址：【@PACKAGE_URL@】
+img：【默认】
+Bgm：【】
+主程序名称：【开始游戏】
+文件夹名称：【Zorvek示例客户端】
+公告内容：【这是本机演示。配置文档、分享和安装包都来自本机的替身服务。】
+公告自动展开：【否】
+提示删除安装包：【否】
+EOF
+}
+
+start_standins() {
+  "$BUILD_DIR/tests/support/zorvek_standins" --package "$WORK/package.7z" --document "$WORK/document.txt" \
+    --rate "$RATE" --env "$WORK/standins.env" &
+  STANDINS_PID=$!
+  for _ in $(seq 1 100); do
+    [ -f "$WORK/standins.env" ] && return
+    kill -0 "$STANDINS_PID" 2>/dev/null || { echo "the stand-ins did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  echo "the stand-ins did not get ready" >&2
+  exit 1
+}
+
+echo "making the sample package in $WORK ..."
+make_package
+make_document
+start_standins
+
+# A copy of the program of its own: its folder, offered as the download
+# folder, is inside the throw-away folder, as is its working folder.
+mkdir -p "$WORK/app" "$WORK/data"
+cp "$BUILD_DIR/src/zorvek" "$WORK/app/zorvek"
+set -a
+# shellcheck disable=SC1091
+. "$WORK/standins.env"
+set +a
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "no display found: run it in a desktop session (or under xvfb-run)" >&2
+fi
+XDG_DATA_HOME="$WORK/data" "$WORK/app/zorvek" || true
