@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test; then builds the
-# program's end under AddressSanitizer in its own folder and runs its test.
+# Installs what is needed, builds, and runs every test. The program's end is
+# also built with AddressSanitizer in its own folder and its test run there,
+# first, so that the whole suite's summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
-(cd "${BUILD_DIR:-build}" && ctest --output-on-failure -j"$(nproc)")
 bash scripts/test-asan.sh
+export QT_QPA_PLATFORM=offscreen
+cd "${BUILD_DIR:-build}"
+ctest --output-on-failure -j"$(nproc)"

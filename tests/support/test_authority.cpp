@@ -68,9 +68,10 @@ TestAuthority::TestAuthority(const std::string& commonName) {
   AddExtension(caCert_, caCert_, NID_subject_key_identifier, "hash");
   X509_sign(caCert_, caKey_, EVP_sha256());
 
-  char folder[] = "/tmp/zorvek-test-ca-XXXXXX";
-  if (!mkdtemp(folder)) throw std::runtime_error("no temporary folder for the test CA");
-  pemFile_ = std::string(folder) + "/ca.pem";
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zorvek-test-ca-XXXXXX";
+  if (!mkdtemp(folder.data())) throw std::runtime_error("no temporary folder for the test CA");
+  pemFile_ = folder + "/ca.pem";
   FILE* f = std::fopen(pemFile_.c_str(), "w");
   if (!f) throw std::runtime_error("cannot write the test CA");
   PEM_write_X509(f, caCert_);

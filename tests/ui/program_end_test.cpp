@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/engine_harness.h"
 #include "support/temp_files.h"
@@ -18,24 +20,35 @@ extern char** environ;
 namespace zorvek {
 namespace {
 
-// Runs `program` with XDG_DATA_HOME set to `dataHome`, its standard error
-// into `errors`; the exit status, or -1.
+// The child's environment: ours, with its data home and temporary folder
+// both in `dataHome`. The program ends without its exit routines, so what it
+// makes for itself under the temporary folder goes with `dataHome`.
+std::vector<std::string> ChildEnvironment(const std::string& dataHome) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view entry(*e);
+    if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("TMPDIR=")) env.emplace_back(entry);
+  }
+  env.push_back("XDG_DATA_HOME=" + dataHome);
+  env.push_back("TMPDIR=" + dataHome);
+  return env;
+}
+
+// Runs `program` in that environment, its standard error into `errors`; the
+// exit status, or -1.
 int RunWithDataHome(const std::string& program, const std::string& dataHome, const std::string& errors) {
-  std::string previous = std::getenv("XDG_DATA_HOME") != nullptr ? std::getenv("XDG_DATA_HOME") : "";
-  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  std::vector<std::string> env = ChildEnvironment(dataHome);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (previous.empty()) {
-    unsetenv("XDG_DATA_HOME");
-  } else {
-    setenv("XDG_DATA_HOME", previous.c_str(), 1);
-  }
   if (spawned != 0) return -1;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
