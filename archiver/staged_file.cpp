@@ -108,6 +108,16 @@ std::error_code StagedFile::Close(std::optional<std::int64_t> size, std::optiona
     const timespec times[2] = {{0, UTIME_OMIT}, *modified};
     ::futimens(file_, times);
   }
+  // A file that stands under the destination name is replaced only by data
+  // already on the disk, so that a crash right after the rename cannot leave
+  // the user an empty file in place of the one they had. New files skip
+  // this: nothing is lost with them, and a sync per file would tie an
+  // installation of thousands of files to the disk's latency.
+  struct stat existing {};
+  if (!error && ::fstatat(folder_, finalName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+      ::fdatasync(file_) != 0) {
+    error = LastError();
+  }
   // Some file systems report a lost write only here.
   if (::close(file_) != 0 && !error) error = LastError();
   file_ = -1;

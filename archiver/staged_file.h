@@ -32,8 +32,10 @@ class StagedFile {
   std::error_code Write(const void* data, std::size_t size, std::int64_t offset);
 
   // Ends the data: extends the file to `size` when given (a sparse tail),
-  // sets the modification time when given, and closes it. A failure to
-  // extend or to close is the file's; the time is set where it can be.
+  // sets the modification time when given, flushes the data to the disk
+  // when a file already carries the destination name, and closes it. A
+  // failure to extend, flush or close is the file's; the time is set where
+  // it can be.
   std::error_code Close(std::optional<std::int64_t> size, std::optional<timespec> modified);
 
   // Puts the closed file in place of whatever carries its destination name.
