@@ -7,9 +7,7 @@ namespace zorvek::platform {
 
 std::string DefaultDownloadFolder(std::string_view programFolder) {
   if (!IsWritableFolder(programFolder)) return UserDownloadFolder();
-  std::string folder(programFolder);
-  if (folder.back() != '/') folder.push_back('/');
-  return folder;
+  return WithSlash(std::string(programFolder));
 }
 
 std::string DefaultDownloadFolder() { return DefaultDownloadFolder(ProgramFolder()); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/native_text.h"
+#include "platform/paths.h"
 
 namespace zorvek::platform {
 
@@ -23,9 +24,7 @@ bool MakeDirectory(std::string_view path) {
 
 bool IsWritableFolder(std::string_view path) {
   if (!IsDirectory(path)) return false;
-  std::string probe = NativeFromGbk(path);
-  if (probe.back() != '/') probe.push_back('/');
-  probe += ".write-test-XXXXXX";
+  std::string probe = WithSlash(NativeFromGbk(path)) + ".write-test-XXXXXX";
   int fd = mkstemp(probe.data());
   if (fd < 0) return false;
   close(fd);

@@ -11,12 +11,12 @@
 
 namespace zorvek::platform {
 
-namespace {
-
 std::string WithSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
   return folder;
 }
+
+namespace {
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;

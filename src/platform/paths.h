@@ -5,6 +5,9 @@
 
 namespace zorvek::platform {
 
+// `folder` ending in "/" (one is added only where it is missing).
+std::string WithSlash(std::string folder);
+
 // The folder of the running executable (/proc/self/exe), with trailing "/".
 std::string ProgramFolder();
 

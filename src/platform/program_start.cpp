@@ -4,6 +4,7 @@
 
 #include "platform/child_process.h"
 #include "platform/native_text.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace zorvek::platform {
@@ -14,9 +15,7 @@ std::string AbsolutePath(const std::string& path) {
   if (path.empty() || path.front() == '/') return path;
   char buffer[4096];
   if (getcwd(buffer, sizeof buffer) == nullptr) return path;
-  std::string folder = GbkFromNative(buffer);
-  if (folder.back() != '/') folder.push_back('/');
-  return folder + path;
+  return WithSlash(GbkFromNative(buffer)) + path;
 }
 
 }  // namespace
