@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "app/program_entry.h"
+#include "program_entry.h"
 
 namespace zorvek {
 namespace {
