@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/program_entry.h"
+#include "program_entry.h"
 #include "app/startup_sequence.h"
 #include "bench_engine.h"
 #include "bench_main.h"

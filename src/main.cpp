@@ -1,3 +1,3 @@
-#include "app/program_entry.h"
+#include "program_entry.h"
 
 int main(int argc, char** argv) { return zorvek::ProgramEntry(argc, argv); }

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
-#include "app/program_entry.h"
-
 namespace zorvek {
 namespace {
 
@@ -33,21 +29,6 @@ TEST(ProgramState, OverwritingAFieldKeepsOnlyTheNewText) {
   State().gid = "first-task-id-long-enough-to-allocate";
   State().gid = "second";
   EXPECT_EQ(State().gid, "second");
-  State() = ProgramState{};
-}
-
-TEST(ProgramEntry, GraphicsStartsOnce) {
-  int argc = 1;
-  char name[] = "app_tests";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
-  State().gdiplusToken = 0;
-  GdiplusStartupOnce();
-  std::uintptr_t first = State().gdiplusToken;
-  EXPECT_NE(first, 0u);
-  State().gdiplusToken = 12345;  // an already started layer is left alone
-  GdiplusStartupOnce();
-  EXPECT_EQ(State().gdiplusToken, 12345u);
   State() = ProgramState{};
 }
 

@@ -13,7 +13,7 @@
 
 #include <filesystem>
 
-#include "app/program_entry.h"
+#include "program_entry.h"
 #include "app/startup_fixture.h"
 #include "engine/engine_harness.h"
 #include "platform/qt/window_controls.h"

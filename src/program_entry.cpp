@@ -1,4 +1,4 @@
-#include "app/program_entry.h"
+#include "program_entry.h"
 
 #include <cstdlib>
 
