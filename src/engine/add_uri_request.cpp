@@ -15,12 +15,15 @@ void Default(Text& value, const char* fallback) {
   if (value.empty()) value = fallback;
 }
 
-// The engine takes several header lines only as an array; a raw CRLF inside
-// one string would be invalid JSON. Empty lines (a trailing CRLF) are left out.
+// The engine takes several header lines only as an array, and would put a
+// line break inside one of them into its request as a line of its own: the
+// text is split at every CR and LF byte, whatever byte precedes it (a GBK
+// lead byte must not take a CR along). Empty lines (a trailing CRLF) are
+// left out.
 Text HeaderValue(const Text& header) {
-  if (header.find(kCrlf) == Text::npos) return QuoteJsonString(header);
+  if (header.find_first_of("\r\n") == Text::npos) return QuoteJsonString(header);
   Text array;
-  for (const Text& line : SplitText(header, kCrlf)) {
+  for (const Text& line : SplitAtLineBreaks(header)) {
     if (!line.empty()) array += (array.empty() ? "" : ", ") + QuoteJsonString(line);
   }
   return "[" + array + "]";
