@@ -78,6 +78,7 @@ TEST_F(RequestBodies, AddUriWithOut) {
   request.userAgent = "UA";
   request.split = "4";
   request.continueDownload = "false";
+  request.maxTries = "5";
   EXPECT_EQ(BuildAddUriBody(request),
             "{\r\n"
             "\t\"jsonrpc\":\t\"2.0\",\r\n"
@@ -97,7 +98,7 @@ TEST_F(RequestBodies, AddUriWithOut) {
             "\t\t\t\"split\":\t\"4\",\r\n"
             "\t\t\t\"continue\":\t\"false\",\r\n"
             "\t\t\t\"file-allocation\":\t\"prealloc\",\r\n"
-            "\t\t\t\"max-tries\":\t\"0\"\r\n"
+            "\t\t\t\"max-tries\":\t\"5\"\r\n"
             "\t\t}\r\n"
             "\t],\r\n"
             "\t\"id\":\t1\r\n"
