@@ -15,26 +15,29 @@ void Default(Text& value, const char* fallback) {
   if (value.empty()) value = fallback;
 }
 
-// The engine takes several header lines only as an array; a raw CRLF inside
-// one string would be invalid JSON. Empty lines (a trailing CRLF) are left out.
+// The engine takes several header lines only as an array, and would put a
+// line break inside one of them into its request as a line of its own: the
+// text is split at every CR and LF byte, whatever byte precedes it (a GBK
+// lead byte must not take a CR along). Empty lines (a trailing CRLF) are
+// left out.
 Text HeaderValue(const Text& header) {
-  if (header.find(kCrlf) == Text::npos) return QuoteJsonString(header);
+  if (header.find_first_of("\r\n") == Text::npos) return QuoteJsonString(header);
   Text array;
-  for (const Text& line : SplitText(header, kCrlf)) {
+  for (const Text& line : SplitAtLineBreaks(header)) {
     if (!line.empty()) array += (array.empty() ? "" : ", ") + QuoteJsonString(line);
   }
   return "[" + array + "]";
 }
 
 struct OptionValues {
-  Text dir, referer, header, userAgent, split, continueDownload, fileAllocation;
+  Text dir, referer, header, userAgent, split, continueDownload, fileAllocation, maxTries;
 };
 
 OptionValues QuoteOptions(const AddUriRequest& request) {
   return {QuoteJsonString(request.dir, true),     QuoteJsonString(request.referer),
           HeaderValue(request.header),            QuoteJsonString(request.userAgent),
           QuoteJsonString(request.split),         QuoteJsonString(request.continueDownload),
-          QuoteJsonString(request.fileAllocation)};
+          QuoteJsonString(request.fileAllocation), QuoteJsonString(request.maxTries)};
 }
 
 Text BodyWithoutOut(const Text& uri, const OptionValues& v) {
@@ -49,7 +52,7 @@ Text BodyWithoutOut(const Text& uri, const OptionValues& v) {
          "\t\t\"split\": " + v.split + "," + kCrlf +
          "\t\t\"continue\": " + v.continueDownload + "," + kCrlf +
          "\t\t\"file-allocation\": " + v.fileAllocation + "," + kCrlf +
-         "\t\t\"max-tries\": \"0\"" + kCrlf +
+         "\t\t\"max-tries\": " + v.maxTries + kCrlf +
          "\t}]," + kCrlf +
          "\t\"id\": 1" + kCrlf +
          "}";
@@ -74,7 +77,7 @@ Text BodyWithOut(const Text& uri, const Text& out, const OptionValues& v) {
          "\t\t\t\"split\":\t" + v.split + "," + kCrlf +
          "\t\t\t\"continue\":\t" + v.continueDownload + "," + kCrlf +
          "\t\t\t\"file-allocation\":\t" + v.fileAllocation + "," + kCrlf +
-         "\t\t\t\"max-tries\":\t\"0\"" + kCrlf +
+         "\t\t\t\"max-tries\":\t" + v.maxTries + kCrlf +
          "\t\t}" + kCrlf +
          "\t]," + kCrlf +
          "\t\"id\":\t1" + kCrlf +
@@ -87,6 +90,7 @@ Text BuildAddUriBody(AddUriRequest request) {
   Default(request.continueDownload, "true");
   Default(request.fileAllocation, "prealloc");
   Default(request.split, "32");
+  Default(request.maxTries, "0");
   OptionValues values = QuoteOptions(request);
   Text uri = QuoteJsonString(request.uri);
   if (request.out.empty()) return BodyWithoutOut(uri, values);

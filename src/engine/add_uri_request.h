@@ -6,8 +6,8 @@
 namespace zorvek {
 
 // Every field but `uri` may stay empty: out selects the template without
-// "out"; split, continueDownload and fileAllocation take "32", "true" and
-// "prealloc"; the others are sent empty.
+// "out"; split, continueDownload, fileAllocation and maxTries take "32",
+// "true", "prealloc" and "0" (no limit); the others are sent empty.
 struct AddUriRequest {
   Text uri;
   Text out;
@@ -18,6 +18,7 @@ struct AddUriRequest {
   Text split;
   Text continueDownload;
   Text fileAllocation;
+  Text maxTries;
 };
 
 // The request body as it goes to the engine, in UTF-8: tab-indented lines

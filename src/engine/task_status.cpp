@@ -38,8 +38,10 @@ Bytes FileNameOf(JsonDocument& document, const Bytes& reply) {
 void FillStatusWords(JsonDocument& document, TaskStatus& status) {
   Text engineStatus = document.GetText("result.status");
   status.statusText = StatusWordOf(engineStatus);
-  if (engineStatus == "error")
-    status.errorText = EngineErrorText(std::atoll(document.GetText("result.errorCode").c_str()));
+  if (engineStatus == "error") {
+    status.errorCode = std::atoll(document.GetText("result.errorCode").c_str());
+    status.errorText = EngineErrorText(status.errorCode);
+  }
 }
 
 void FillProgress(JsonDocument& document, TaskStatus& status) {

@@ -18,6 +18,7 @@ struct TaskStatus {
   Text connectionSummary;  // "线程数;" ..., or the seeder form
   Text statusText;         // the status word
   Text errorText;          // set for the status "error" only
+  long long errorCode = 0;  // the engine's code behind errorText
   int taskKind = 0;        // 11, 12 or 99 select the seeder summary; 99 once followed
 };
 

@@ -7,6 +7,7 @@
 #include "resolvers/share_service_table.h"
 #include "state/program_state.h"
 #include "ui/download_config.h"
+#include "ui/download_resubmission.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
 #include "ui/main_window_pages.h"
@@ -42,6 +43,7 @@ AddUriRequest BuildDownloadRequest(const ShareService& service, const Text& url)
   request.referer = service.engineReferer();
   request.header = service.engineHeaders();
   request.fileAllocation = kFileAllocation;
+  request.maxTries = kTriesPerConnection;
   return request;
 }
 
@@ -51,7 +53,7 @@ void SubmitDownload() {
   const ShareService* service = FindShareService(State().serviceName);
   if (service == nullptr) return;
   Text url = service->resolve != nullptr ? service->resolve(State().shareLink) : State().shareLink;
-  State().gid = PostAria2AddUri(BuildDownloadRequest(*service, url));
+  State().gid = SubmitDownloadRequest(BuildDownloadRequest(*service, url));
 }
 
 }  // namespace

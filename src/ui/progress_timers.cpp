@@ -2,6 +2,7 @@
 
 #include "core/byte_size.h"
 #include "installer/installation_flow.h"
+#include "ui/download_resubmission.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
 #include "ui/running_download.h"
@@ -55,10 +56,12 @@ void FinishDownload() {
 }  // namespace
 
 // A failed task stops the display after showing it once more; the fixed
-// hint on the page tells the user what to do, so no message is shown.
+// hint on the page tells the user what to do, so no message is shown. A
+// task that lost its connection to the share is not over: it is submitted
+// again after a pause, and the display goes on.
 void OnProgressTimer() {
   TaskStatus status = QueryRunningDownload();
-  if (status.statusText == kTaskFailed) MainWindowControls().SetPeriod("时钟1", 0);
+  if (status.statusText == kTaskFailed && !ResubmitsLostDownload(status)) MainWindowControls().SetPeriod("时钟1", 0);
   ShowProgress(status);
   if (NumericValue(status.percentText) == kFullPercent) ShowMerging();
   if (status.statusText == kTaskComplete) FinishDownload();

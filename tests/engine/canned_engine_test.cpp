@@ -102,6 +102,7 @@ TEST_F(CannedEngine, ErrorStatusTorrentNameAndThreadSummary) {
   QueryAria2TaskStatus(status);
   EXPECT_EQ(status.statusText, "error");
   EXPECT_EQ(status.errorText, "磁盘空间不足");
+  EXPECT_EQ(status.errorCode, 9);
   EXPECT_EQ(status.connectionSummary, "线程数;2");
   EXPECT_EQ(status.fileName, TextToUtf16Bytes("游戏 包"));
   status.taskKind = 12;

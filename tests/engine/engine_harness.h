@@ -27,6 +27,9 @@ std::vector<pid_t> ProcessesRunning(const std::string& exePath);
 // Waits until `pid` has ended (reaping it when it is our child).
 bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout);
 
+// Processor time (user and system) that `pid` has used so far, in seconds.
+double CpuSeconds(pid_t pid);
+
 // Children of this process that have ended but were never reaped.
 std::vector<pid_t> ZombieChildren();
 

@@ -78,6 +78,7 @@ TEST_F(RequestBodies, AddUriWithOut) {
   request.userAgent = "UA";
   request.split = "4";
   request.continueDownload = "false";
+  request.maxTries = "5";
   EXPECT_EQ(BuildAddUriBody(request),
             "{\r\n"
             "\t\"jsonrpc\":\t\"2.0\",\r\n"
@@ -97,7 +98,7 @@ TEST_F(RequestBodies, AddUriWithOut) {
             "\t\t\t\"split\":\t\"4\",\r\n"
             "\t\t\t\"continue\":\t\"false\",\r\n"
             "\t\t\t\"file-allocation\":\t\"prealloc\",\r\n"
-            "\t\t\t\"max-tries\":\t\"0\"\r\n"
+            "\t\t\t\"max-tries\":\t\"5\"\r\n"
             "\t\t}\r\n"
             "\t],\r\n"
             "\t\"id\":\t1\r\n"
@@ -130,6 +131,46 @@ TEST_F(RequestBodies, AddUriValuesCannotInjectOptions) {
       EXPECT_EQ(document.GetCount("params[2].header"), 2);
       EXPECT_EQ(document.GetText("params[2].header[1]"), "User-Agent: Z");
     }
+  }
+}
+
+// The header lines as the engine reads them: the elements of the array, or
+// the one string.
+std::vector<Text> HeaderLinesSent(const AddUriRequest& request) {
+  JsonDocument document;
+  EXPECT_TRUE(document.Parse(ConvertUtf8TextToGbk(BuildAddUriBody(request))));
+  if (document.GetText("params[2].header", true).rfind("[", 0) != 0) return {document.GetText("params[2].header")};
+  std::vector<Text> lines;
+  for (int i = 0; i < document.GetCount("params[2].header"); ++i) {
+    lines.push_back(document.GetText("params[2].header[" + std::to_string(i) + "]"));
+  }
+  return lines;
+}
+
+// Every line break ends a header line, whatever byte stands before it: a
+// byte of 0x80 or above there is no lead byte that takes the CR along.
+TEST_F(RequestBodies, AddUriHeaderLinesHoldNoLineBreak) {
+  const struct {
+    Text header;
+    std::vector<Text> lines;
+  } cases[] = {
+      // 0x80 alone is the euro sign.
+      {"Cookie: p=\x80\r\nX-Two: 2", {"Cookie: p=\x80", "X-Two: 2"}},
+      // A lead byte without its trail goes as U+FFFD, "?" in GBK.
+      {"X-One: 1\r\nCookie: p=\xFE\r\n", {"X-One: 1", "Cookie: p=?"}},
+      {"Cookie: p=\xD6\xD0\r\nX-Two: 2\r\n\r\n", {"Cookie: p=中", "X-Two: 2"}},
+      {"Cookie: p=\x81\r\n", {"Cookie: p=?"}},
+      // A lone CR or LF ends a line as well.
+      {"X-One: 1\nX-Two: \xB0\rX-Three: 3", {"X-One: 1", "X-Two: ?", "X-Three: 3"}},
+      {"X-One: 1", {"X-One: 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    AddUriRequest request;
+    request.uri = "http://h/p.zip";
+    request.out = "p.zip";
+    request.header = c.header;
+    EXPECT_EQ(HeaderLinesSent(request), c.lines);
   }
 }
 

@@ -11,8 +11,8 @@
 
 namespace zorvek::test {
 
-// A socket listening on 127.0.0.1 at a port the kernel chooses; throws when
-// none can be had.
+// A socket listening on 127.0.0.1 at `port`, or at a port the kernel
+// chooses (written back) when `port` is 0; throws when it cannot be had.
 int ListenOnLoopback(int& port, int backlog = 64);
 
 // Lets the connections of `tls` record the protocols the client offers.

@@ -1,10 +1,16 @@
 #include "support/range_file_server.h"
 
 #include <httplib.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+
+#include "support/http_wire.h"
 
 namespace zorvek::test {
 
@@ -12,12 +18,46 @@ namespace {
 constexpr std::size_t kConnections = 40;
 }  // namespace
 
+// Accepts every connection on a port and closes it at once.
+class HangUpListener {
+ public:
+  explicit HangUpListener(int port) : listener_(ListenOnLoopback(port)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~HangUpListener() {
+    stopping_ = true;
+    thread_.join();
+    close(listener_);
+  }
+  std::size_t Accepted() const { return accepted_; }
+
+ private:
+  void Run() {
+    while (!stopping_) {
+      pollfd ready{listener_, POLLIN, 0};
+      if (poll(&ready, 1, 50) <= 0) continue;
+      int connection = accept(listener_, nullptr, nullptr);
+      if (connection < 0) continue;
+      ++accepted_;
+      close(connection);
+    }
+  }
+
+  int listener_;
+  std::atomic<bool> stopping_{false};
+  std::atomic<std::size_t> accepted_{0};
+  std::thread thread_;
+};
+
 struct RangeFileServer::Impl {
   std::string name;
   std::string content;
   std::atomic<std::size_t> rate{0};
-  httplib::Server server;
+  std::atomic<bool> answering{true};
+  std::unique_ptr<httplib::Server> server;
   std::thread thread;
+  std::unique_ptr<HangUpListener> hangUp;
+  std::size_t hungUpBefore = 0;  // by listeners already gone
   int port = 0;
   mutable std::mutex mutex;
   std::vector<Seen> seen;
@@ -31,45 +71,71 @@ struct RangeFileServer::Impl {
   }
 
   // Sends the asked slice in small steps, pausing between them when a rate
-  // is set; httplib turns a Range request into the offset and length.
+  // is set; httplib turns a Range request into the offset and length. A
+  // share that stops answering ends the transfer short.
   bool Provide(std::size_t offset, std::size_t length, httplib::DataSink& sink) {
     constexpr std::size_t kStep = 16 * 1024;
     std::size_t step = std::min(kStep, length);
-    if (!sink.write(content.data() + offset, step)) return false;
+    if (!answering || !sink.write(content.data() + offset, step)) return false;
     if (std::size_t perSecond = rate.load()) {
       std::this_thread::sleep_for(std::chrono::microseconds(step * 1000000 / perSecond));
     }
     return true;
+  }
+
+  void AddRoutes() {
+    server->Get("/" + name, [this](const httplib::Request& request, httplib::Response& response) {
+      Record(request);
+      response.set_header("Accept-Ranges", "bytes");
+      response.set_content_provider(content.size(), "application/octet-stream",
+                                    [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      return Provide(offset, length, sink);
+                                    });
+    });
+    server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+      Record(request);
+      response.status = 404;
+    });
+  }
+
+  // On the port it had before, or on any free one the first time.
+  void Serve() {
+    server = std::make_unique<httplib::Server>();
+    AddRoutes();
+    // One thread per connection: a download engine opens up to 16 at once,
+    // and every one of them must make progress together.
+    server->new_task_queue = [] { return new httplib::ThreadPool(kConnections); };
+    if (port == 0) {
+      port = server->bind_to_any_port("127.0.0.1");
+    } else if (!server->bind_to_port("127.0.0.1", port)) {
+      throw std::runtime_error("cannot serve again on port " + std::to_string(port));
+    }
+    thread = std::thread([this] { server->listen_after_bind(); });
+  }
+
+  void StopServing() {
+    if (!server) return;
+    server->stop();
+    thread.join();
+    server.reset();
+  }
+
+  void EndHangUp() {
+    if (!hangUp) return;
+    hungUpBefore += hangUp->Accepted();
+    hangUp.reset();
   }
 };
 
 RangeFileServer::RangeFileServer(std::string name, std::string content) : impl_(std::make_unique<Impl>()) {
   impl_->name = std::move(name);
   impl_->content = std::move(content);
-  Impl* impl = impl_.get();
-  impl->server.Get("/" + impl->name, [impl](const httplib::Request& request, httplib::Response& response) {
-    impl->Record(request);
-    response.set_header("Accept-Ranges", "bytes");
-    response.set_content_provider(
-        impl->content.size(), "application/octet-stream",
-        [impl](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-          return impl->Provide(offset, length, sink);
-        });
-  });
-  impl->server.Get(".*", [impl](const httplib::Request& request, httplib::Response& response) {
-    impl->Record(request);
-    response.status = 404;
-  });
-  // One thread per connection: a download engine opens up to 16 at once,
-  // and every one of them must make progress together.
-  impl->server.new_task_queue = [] { return new httplib::ThreadPool(kConnections); };
-  impl->port = impl->server.bind_to_any_port("127.0.0.1");
-  impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
+  impl_->Serve();
 }
 
 RangeFileServer::~RangeFileServer() {
-  impl_->server.stop();
-  impl_->thread.join();
+  impl_->EndHangUp();
+  impl_->StopServing();
 }
 
 std::string RangeFileServer::Url(const std::string& path) const {
@@ -77,6 +143,23 @@ std::string RangeFileServer::Url(const std::string& path) const {
 }
 
 void RangeFileServer::SetRate(std::size_t bytesPerSecond) { impl_->rate = bytesPerSecond; }
+
+void RangeFileServer::StopAnswering(Outage how) {
+  impl_->answering = false;
+  impl_->StopServing();
+  impl_->EndHangUp();
+  if (how == Outage::kHangUp) impl_->hangUp = std::make_unique<HangUpListener>(impl_->port);
+}
+
+void RangeFileServer::AnswerAgain() {
+  impl_->EndHangUp();
+  impl_->answering = true;
+  impl_->Serve();
+}
+
+std::size_t RangeFileServer::HungUpConnections() const {
+  return impl_->hungUpBefore + (impl_->hangUp ? impl_->hangUp->Accepted() : 0);
+}
 
 std::vector<RangeFileServer::Seen> RangeFileServer::Requests() const {
   std::lock_guard lock(impl_->mutex);

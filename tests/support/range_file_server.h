@@ -1,5 +1,6 @@
 // A loopback HTTP server with one file that honours Range requests, for the
-// engine's downloads; it can send slowly so a download can be cut short.
+// engine's downloads; it can send slowly so a download can be cut short, and
+// stop answering for a while, as a share that goes away and comes back.
 #pragma once
 
 #include <memory>
@@ -19,6 +20,19 @@ class RangeFileServer {
   std::string Url(const std::string& path) const;
   // Roughly this many bytes per second per connection; 0 is full speed.
   void SetRate(std::size_t bytesPerSecond);
+
+  // How the share behaves while it is gone.
+  enum class Outage {
+    kRefuse,  // nothing listens on the port: connections are refused
+    kHangUp,  // connections are accepted and closed at once, and counted
+  };
+  // Cuts off every transfer under way and keeps the port as `how` says;
+  // a second call changes from one outage to the other.
+  void StopAnswering(Outage how);
+  // Serves the file again on the same port.
+  void AnswerAgain();
+  // Connections accepted and closed during kHangUp outages so far.
+  std::size_t HungUpConnections() const;
 
   struct Seen {
     std::string range;  // the Range header, empty when absent

@@ -1,11 +1,14 @@
 // The download watchdog against a real, slowly served download, and the
 // timer that restyles the archiver's progress dialog.
 #include <QDialog>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "engine/task_status.h"
 #include "platform/qt/qt_text.h"
@@ -133,6 +136,58 @@ TEST_F(WatchdogTest, NoSizeAfterTheWaitReportsAFailedDownload) {
   EXPECT_EQ(controls().Page("选择夹EX1"), 3);
   EXPECT_EQ(test::ReadFile(DownloadedFile("游戏包.7z")), "part");
   EXPECT_TRUE(fs::exists(DownloadedFile("游戏包.7z") + ".aria2"));
+}
+
+using LostShareTest = test::DownloadWindowTest;
+
+// The share stops answering in the middle of the download and comes back
+// later on the same port. While it is gone the engine neither spins nor
+// hammers it, and the partial package stays; once it answers again the
+// download finishes by itself, byte for byte, with no click.
+TEST_F(LostShareTest, EngineRestsWhileTheShareIsGoneAndTheDownloadFinishesOnceItAnswers) {
+  std::mt19937 generator(11);
+  std::string content(24 * 1048576, '\0');
+  for (char& c : content) c = static_cast<char>(generator());
+  StartEngine();
+  const pid_t engine = test::ProcessesRunning(env.AppData() + "datatemp/aria2c").at(0);
+  RangeFileServer server("pkg.bin", content);
+  server.SetRate(512 * 1024);
+  State().serviceName = "直连";
+  State().shareLink = server.Url("/pkg.bin");
+  State().packageFileName = "游戏包.bin";
+  const std::string package = DownloadedFile("游戏包.bin");
+  OpenLocationPage();
+  controls().SetChecked("是否自动安装", false);
+  Click(u"按钮EX2");
+  controls().SetPeriod("时钟2", 0);  // the watchdog's checks have tests of their own
+  ASSERT_TRUE(WaitFor([&] { std::error_code e; return fs::file_size(package, e) >= 1048576 && !e; }, 30000));
+
+  // The engine's processor time over a few seconds, as a share of one core,
+  // while the window's timers run.
+  constexpr int kPhaseMs = 8000;
+  auto engineLoad = [&] {
+    double before = test::CpuSeconds(engine);
+    auto start = std::chrono::steady_clock::now();
+    QTest::qWait(kPhaseMs);
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    return (test::CpuSeconds(engine) - before) / spent.count();
+  };
+  server.StopAnswering(RangeFileServer::Outage::kRefuse);
+  EXPECT_LT(engineLoad(), 0.2) << "refused";
+  server.StopAnswering(RangeFileServer::Outage::kHangUp);
+  EXPECT_LT(engineLoad(), 0.2) << "hung up";
+  EXPECT_LE(server.HungUpConnections(), 3u * kPhaseMs / 1000);
+  EXPECT_TRUE(fs::exists(package));
+  EXPECT_TRUE(fs::exists(package + ".aria2"));
+  EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+
+  server.SetRate(0);
+  server.AnswerAgain();
+  ASSERT_TRUE(WaitFor([] { return controls().Visible("窗口EX2"); }, 60000)) << controls().Text("标签EX6");
+  EXPECT_EQ(controls().Text("信息框_内容"), "已下载完成请您选择位置进行安装");
+  EXPECT_TRUE(test::ReadFile(package) == content);
+  EXPECT_FALSE(fs::exists(package + ".aria2"));
+  test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
 }
 
 using ExtractDialogTimerTest = test::DownloadWindowTest;
