@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -62,7 +64,8 @@ double CpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-Seconds Extract(const ExtractCommand& command, bool withDialog) {
+// Nothing when the extraction failed (after telling why).
+std::optional<Seconds> Extract(const ExtractCommand& command, bool withDialog) {
   fs::remove_all(command.outputFolder);
   auto start = std::chrono::steady_clock::now();
   double cpuStart = CpuSeconds();
@@ -76,7 +79,7 @@ Seconds Extract(const ExtractCommand& command, bool withDialog) {
                   CpuSeconds() - cpuStart};
   if (outcome != ExtractOutcome::kOk) {
     std::fprintf(stderr, "extraction failed:\n%s\n", output.Render(4096).c_str());
-    std::exit(1);
+    return std::nullopt;
   }
   return seconds;
 }
@@ -86,6 +89,8 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// Returns instead of exiting on a failure, so that the work folder (hundreds
+// of MiB, in memory under /dev/shm) goes with `work`.
 int Run(std::size_t mib, int rounds, bool dialog) {
   test::TempFolder work;
   std::printf("making %zu MiB of data in %zu MiB files and a solid 7z of them...\n", mib, kFileMiB);
@@ -98,17 +103,18 @@ int Run(std::size_t mib, int rounds, bool dialog) {
   command.archive = archive.string();
   command.outputFolder = (work.path() / "out").string();
 
-  Extract(command, false);  // warms the page cache
+  if (!Extract(command, false)) return 1;  // warms the page cache
   std::vector<double> wallWith, wallWithout, cpuWith, cpuWithout;
   for (int round = 0; round < rounds; ++round) {
-    Seconds without = Extract(command, false);
-    Seconds with = Extract(command, dialog);
-    wallWithout.push_back(without.wall);
-    cpuWithout.push_back(without.cpu);
-    wallWith.push_back(with.wall);
-    cpuWith.push_back(with.cpu);
-    std::printf("round %d: without %.3f s (cpu %.3f), with %.3f s (cpu %.3f)\n", round + 1, without.wall, without.cpu,
-                with.wall, with.cpu);
+    std::optional<Seconds> without = Extract(command, false);
+    std::optional<Seconds> with = without ? Extract(command, dialog) : std::nullopt;
+    if (!with) return 1;
+    wallWithout.push_back(without->wall);
+    cpuWithout.push_back(without->cpu);
+    wallWith.push_back(with->wall);
+    cpuWith.push_back(with->cpu);
+    std::printf("round %d: without %.3f s (cpu %.3f), with %.3f s (cpu %.3f)\n", round + 1, without->wall,
+                without->cpu, with->wall, with->cpu);
   }
   for (auto [what, without, with] : {std::tuple{"wall", &wallWithout, &wallWith}, std::tuple{"cpu", &cpuWithout, &cpuWith}}) {
     double base = Median(*without);
@@ -128,5 +134,10 @@ int main(int argc, char** argv) {
   std::size_t mib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 320;
   int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
   bool dialog = !(argc > 3 && std::string(argv[3]) == "same");
-  return zorvek::archiver::Run(std::max<std::size_t>(mib, 1), std::max(rounds, 1), dialog);
+  try {
+    return zorvek::archiver::Run(std::max<std::size_t>(mib, 1), std::max(rounds, 1), dialog);
+  } catch (const std::exception& error) {  // caught, so that the work folder is removed on the way
+    std::fprintf(stderr, "archiver_dialog_benchmark: %s\n", error.what());
+    return 1;
+  }
 }

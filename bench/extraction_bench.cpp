@@ -45,13 +45,16 @@ class BenchInstallationHost : public InstallationHost {
 
 }  // namespace
 
-// extract ARCHIVE FOLDER (ASCII paths): prints "seconds S".
+// extract ARCHIVE FOLDER (ASCII paths): prints "seconds S". Relative paths
+// are taken from the caller's folder, before the runtime moves to the
+// program's own.
 int RunExtractionBench(int& argc, char** argv, const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage();
-  platform::StartRuntime(argc, argv);
   std::filesystem::path archive = std::filesystem::absolute(args[0]);
+  std::filesystem::path folder = std::filesystem::absolute(args[1]);
+  platform::StartRuntime(argc, argv);
   State().packageFileName = archive.filename().string();
-  BenchInstallationHost host(archive.parent_path().string() + "/", args[1] + "/");
+  BenchInstallationHost host(archive.parent_path().string() + "/", folder.string() + "/");
   Clock::time_point start = Clock::now();
   InstallPackage(host);
   double seconds = SecondsSince(start);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Measures the program's engine path, archiver, progress tick and start-up
-# side by side with reference tools on this machine, and prints a table of
-# ratios (min / median / max over the rounds). Nothing passes or fails.
+# Measures the program's engine path and archiver side by side with
+# reference tools on this machine, and its progress tick and start-up on
+# their own, and prints a table of ratios and figures (min / median / max
+# over the rounds). Nothing passes or fails; a measurement that gives no
+# figure stops the run with the table so far and a line that names it.
 # Everything runs on loopback, in a throw-away folder removed at the end.
 #
 #   bash bench/run.sh            full run (1 GiB download, 300 MiB archives, 5 rounds)
-#   bash bench/run.sh --quick    a couple of minutes (smaller files, 3 rounds)
+#   bash bench/run.sh --quick    a few minutes (smaller files, 3 rounds)
 #
 #   ZORVEK_BENCH_ONLY=download|extraction|startup   runs one group alone
 #   ZORVEK_BENCH_CONF=FILE   the engine runs with this aria2.conf in place of
@@ -46,12 +48,13 @@ install_bench_tools() {
 install_bench_tools
 cmake -S . -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target zorvek_bench >/dev/null
-BENCH="$PWD/$BUILD_DIR/bench/zorvek_bench"
+BENCH=$(realpath "$BUILD_DIR/bench/zorvek_bench")
 export QT_QPA_PLATFORM=offscreen
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorvek-bench-XXXXXX")
 chmod 755 "$WORK"  # nginx's workers drop to another user when started as root
 RESULTS="$WORK/results.txt"
+: >"$RESULTS"
 NGINX_PID=""
 cleanup() {
   [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null || true
@@ -60,11 +63,32 @@ cleanup() {
 trap cleanup EXIT
 
 note() { echo "bench: $*" >&2; }
-record() { echo "$1 $2" >>"$RESULTS"; }
 now() { date +%s.%N; }
 since() { python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.4f}')" "$1" "$(now)"; }
 ratio() { python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2]):.4f}')" "$1" "$2"; }
 field() { awk -v k="$1" '{for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}'; }
+
+# The seconds COMMAND takes; nothing when it fails.
+timed() {
+  local t0
+  t0=$(now)
+  "$@" || return 0
+  since "$t0"
+}
+
+# need WHAT VALUE: a measurement that gave no positive number ends the run
+# here, with the table of what was measured so far and a line naming it.
+need() {
+  [[ $2 =~ ^[0-9]*[.]?[0-9]+$ && $2 =~ [1-9] ]] && return
+  print_table
+  note "stopped: $1 gave no figure${2:+ (\"$2\")}"
+  exit 1
+}
+
+record() {
+  need "$1" "$2"
+  echo "$1 $2" >>"$RESULTS"
+}
 
 # ---------------------------------------------------------------- download
 
@@ -112,11 +136,14 @@ bench_download() {
 
   for round in $(seq 1 "$ROUNDS"); do
     note "download round $round/$ROUNDS"
-    local t0 curl_s out engine_s peak
-    t0=$(now); curl -s -o "$WORK/curl.bin" "$url"; curl_s=$(since "$t0"); rm -f "$WORK/curl.bin"
-    out=$("$BENCH" download "$url" "$WORK/dl")
+    local curl_s out engine_s peak
+    curl_s=$(timed curl -sS --fail -o "$WORK/curl.bin" "$url"); rm -f "$WORK/curl.bin"
+    need "curl's download (round $round)" "$curl_s"
+    out=$("$BENCH" download "$url" "$WORK/dl") || true
     engine_s=$(echo "$out" | field seconds); peak=$(echo "$out" | field peak_kib)
     rm -rf "$WORK/dl"
+    need "the engine's download (round $round)" "$engine_s"
+    need "the engine's peak memory (round $round)" "$peak"
     record download.engine_over_curl "$(ratio "$engine_s" "$curl_s")"
     record download.engine_mib_s "$(ratio "$DOWNLOAD_MIB" "$engine_s")"
     record download.curl_mib_s "$(ratio "$DOWNLOAD_MIB" "$curl_s")"
@@ -127,17 +154,21 @@ bench_download() {
     local curl_bytes curl_time
     read -r curl_bytes curl_time < <(curl -s -o /dev/null --max-time "$CURL_CAP_SECONDS" \
       -w '%{size_download} %{time_total}\n' "$capped_url" || true)
-    out=$("$BENCH" download "$capped_url" "$WORK/dl")
+    need "curl's capped download (round $round)" "${curl_bytes:-}"
+    need "curl's capped download time (round $round)" "${curl_time:-}"
+    out=$("$BENCH" download "$capped_url" "$WORK/dl") || true
     engine_s=$(echo "$out" | field seconds)
     rm -rf "$WORK/dl"
+    need "the engine's capped download (round $round)" "$engine_s"
     record capped.curl_over_cap "$(python3 -c "import sys; print(float(sys.argv[1]) / float(sys.argv[2]) / ($CAP_KIB * 1024))" "$curl_bytes" "$curl_time")"
     record capped.engine_over_cap "$(python3 -c "import sys; print($CAPPED_MIB * 1024 / float(sys.argv[1]) / $CAP_KIB)" "$engine_s")"
   done
 
   note "progress tick against a capped download"
   for round in $(seq 1 "$ROUNDS"); do
-    out=$("$BENCH" tick "$capped_url" "$WORK/tick" "$TICKS")
+    out=$("$BENCH" tick "$capped_url" "$WORK/tick" "$TICKS") || true
     rm -rf "$WORK/tick"
+    need "the progress tick (round $round)" "$(echo "$out" | field p50_us)"
     record tick.p50_us "$(echo "$out" | field p50_us)"
     record tick.p99_us "$(echo "$out" | field p99_us)"
   done
@@ -178,18 +209,17 @@ for i in range(count):
 EOF
 }
 
-# One extraction by `tool` of `archive`: its seconds.
+# One extraction by `tool` of `archive`: its seconds, nothing when it failed.
 extract_once() {
-  local tool=$1 archive=$2 out="$WORK/out" t0 s
+  local tool=$1 archive=$2 out="$WORK/out"
   rm -rf "$out"; mkdir -p "$out"
   case $tool in
-    archiver) s=$("$BENCH" extract "$archive" "$out" 2>/dev/null | field seconds) ;;
-    7zz-mt1) t0=$(now); 7zz x -bd -bso0 -mmt1 -y -o"$out" "$archive"; s=$(since "$t0") ;;
-    7zz) t0=$(now); 7zz x -bd -bso0 -y -o"$out" "$archive"; s=$(since "$t0") ;;
-    bsdtar) t0=$(now); bsdtar -xf "$archive" -C "$out"; s=$(since "$t0") ;;
+    archiver) "$BENCH" extract "$archive" "$out" 2>/dev/null | field seconds ;;
+    7zz-mt1) timed 7zz x -bd -bso0 -mmt1 -y -o"$out" "$archive" ;;
+    7zz) timed 7zz x -bd -bso0 -y -o"$out" "$archive" ;;
+    bsdtar) timed bsdtar -xf "$archive" -C "$out" ;;
   esac
   rm -rf "$out"
-  echo "$s"
 }
 
 bench_extraction() {
@@ -203,10 +233,13 @@ bench_extraction() {
   for round in $(seq 1 "$ROUNDS"); do
     note "extraction round $round/$ROUNDS"
     for archive in mixed.7z mixed.zip small.7z; do
-      local mine
+      local mine theirs
       mine=$(extract_once archiver "$WORK/$archive")
+      need "the archiver's extraction of $archive (round $round)" "$mine"
       for tool in 7zz-mt1 7zz bsdtar; do
-        record "extract.$archive.over_$tool" "$(ratio "$mine" "$(extract_once "$tool" "$WORK/$archive")")"
+        theirs=$(extract_once "$tool" "$WORK/$archive")
+        need "$tool's extraction of $archive (round $round)" "$theirs"
+        record "extract.$archive.over_$tool" "$(ratio "$mine" "$theirs")"
       done
       record "extract.$archive.archiver_s" "$mine"
     done
@@ -217,19 +250,16 @@ bench_extraction() {
 
 bench_startup() {
   note "start-up to an idle main window"
-  for _ in $(seq 1 "$ROUNDS"); do
-    record startup.ms "$("$BENCH" startup 2>/dev/null | field ms)"
+  local ms
+  for round in $(seq 1 "$ROUNDS"); do
+    ms=$("$BENCH" startup 2>/dev/null | field ms)
+    need "the start-up (round $round)" "$ms"
+    record startup.ms "$ms"
   done
 }
 
-case ${ZORVEK_BENCH_ONLY:-all} in
-  download) bench_download ;;
-  extraction) bench_extraction ;;
-  startup) bench_startup ;;
-  *) bench_download; bench_extraction; bench_startup ;;
-esac
-
-python3 - "$RESULTS" "$ROUNDS" "$QUICK" "$DOWNLOAD_MIB" "$MIXED_MIB" "$SMALL_FILES" "$CAP_KIB" <<'EOF'
+print_table() {
+  python3 - "$RESULTS" "$ROUNDS" "$QUICK" "$DOWNLOAD_MIB" "$MIXED_MIB" "$SMALL_FILES" "$CAP_KIB" <<'EOF'
 import statistics, sys
 path, rounds, quick, dl, mixed, small, cap = sys.argv[1:]
 values = {}
@@ -269,3 +299,12 @@ for key, label in rows:
     print(f"{label:<{width}}  {fmt(min(v))} {fmt(statistics.median(v))} {fmt(max(v))}")
 print(f"\n{rounds} rounds{' (--quick)' if quick == '1' else ''}; ratios below 1 favour the program.")
 EOF
+}
+
+case ${ZORVEK_BENCH_ONLY:-all} in
+  download) bench_download ;;
+  extraction) bench_extraction ;;
+  startup) bench_startup ;;
+  *) bench_download; bench_extraction; bench_startup ;;
+esac
+print_table

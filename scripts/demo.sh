@@ -5,6 +5,8 @@
 # to them, in a throw-away folder. Click 开始安装, 开始下载, watch the
 # progress and the installation, then 立即体验. When the program ends the
 # stand-ins stop and the folder is removed (ZORVEK_DEMO_KEEP=1 keeps it).
+# It refuses to start while another program holds the engine's port, and
+# what the program would open in a web browser is only told on the terminal.
 #
 #   ZORVEK_DEMO_RATE   bytes per second per connection (default 512 KiB)
 #   ZORVEK_DEMO_KEEP   1 keeps the throw-away folder
@@ -12,20 +14,70 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 RATE=${ZORVEK_DEMO_RATE:-524288}
+# The download engine's RPC port (the program's default). While another
+# program listens there the engine cannot, and the program gives up on it.
+ENGINE_PORT=7022
 
+# The sockets (inode numbers) listening on the engine's port at an address
+# that takes in 127.0.0.1: itself, any IPv4 address, or IPv6 any, loopback
+# and mapped loopback.
+engine_port_listeners() {
+  awk -v port="$(printf '%04X' "$ENGINE_PORT")" '
+    BEGIN {
+      z = "0000000000000000"
+      split("0100007F 00000000 " z z " " z "0000000001000000 " z "FFFF00000100007F", list, " ")
+      for (i in list) taking[list[i]] = 1
+    }
+    $4 == "0A" && split($2, at, ":") == 2 && at[2] == port && (at[1] in taking) { print $10 }
+  ' /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+
+# "PID (NAME) COMMAND LINE" of each process that has one of the sockets open.
+socket_holders() {
+  local inode pid
+  for inode in "$@"; do
+    # Processes that end meanwhile or are not this user's are not readable.
+    find /proc/[0-9]*/fd -maxdepth 1 -lname "socket:\\[$inode\\]" 2>/dev/null || true
+  done | cut -d/ -f3 | sort -un | while read -r pid; do
+    echo "$pid ($(cat "/proc/$pid/comm" 2>/dev/null)) $(tr '\0\n' '  ' <"/proc/$pid/cmdline" 2>/dev/null)"
+  done
+}
+
+# Ends the demo before anything starts when another program holds the port.
+check_engine_port() {
+  local listeners holders
+  listeners=$(engine_port_listeners)
+  [ -z "$listeners" ] && return 0
+  # shellcheck disable=SC2086
+  holders=$(socket_holders $listeners)
+  {
+    echo "demo: port $ENGINE_PORT on 127.0.0.1 is taken; the program's download engine must listen there."
+    if [ -n "$holders" ]; then
+      echo "$holders" | sed 's/^/  held by process /'
+    else
+      echo "  held by a process this user cannot see (as root: ss -ltnp 'sport = :$ENGINE_PORT')"
+    fi
+    echo "End it (or wait until it ends) and run the demo again."
+  } >&2
+  exit 1
+}
+
+check_engine_port
 bash scripts/install-deps.sh
 bash scripts/build.sh
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorvek-demo-XXXXXX")
 STANDINS_PID=""
 
-# The engine ends a few seconds after the program (it watches its pid);
-# only an engine from this demo's own folder is waited for, then stopped.
+# The program shuts its engine down as it ends. An engine outlives it only
+# when the program was killed or crashed, and then ends by itself within
+# seconds (it watches the program's pid); only an engine from this demo's
+# own folder is waited for, then stopped.
 stop_engine() {
   local engine="$WORK/data/datatemp/aria2c" pids
   for _ in $(seq 1 20); do
     pids=$(pgrep -f -- "^$engine" || true)
-    [ -z "$pids" ] && return
+    [ -z "$pids" ] && return 0
     sleep 0.5
   done
   # shellcheck disable=SC2086
@@ -84,6 +136,28 @@ Bgm：【】
 EOF
 }
 
+# The program hands the operator's web page (on its failure paths) and
+# local files (a package it will not or cannot extract) to xdg-open. This
+# opener comes first on the program's PATH, so that nothing leaves the
+# machine: it tells on the demo's terminal what would be opened, and hands
+# only local files on to the desktop's own opener.
+make_opener() {
+  local desktop_opener
+  desktop_opener=$(command -v xdg-open || true)
+  mkdir -p "$WORK/bin"
+  cat >"$WORK/bin/xdg-open" <<EOF
+#!/bin/sh
+# The program's output is thrown away: this writes to the demo's own.
+tell() { echo "demo: \$*" >>/proc/$$/fd/2; } 2>/dev/null
+case "\$1" in
+  /*) if [ -n "$desktop_opener" ]; then tell "the program opens \$1"; exec "$desktop_opener" "\$1"; fi
+      tell "the program would open \$1 (no desktop opener here)" ;;
+  *) tell "the program would open \$1 (not opened: the demo stays on this machine)" ;;
+esac
+EOF
+  chmod +x "$WORK/bin/xdg-open"
+}
+
 start_standins() {
   "$BUILD_DIR/tests/support/zorvek_standins" --package "$WORK/package.7z" --document "$WORK/document.txt" \
     --rate "$RATE" --env "$WORK/standins.env" &
@@ -100,6 +174,8 @@ start_standins() {
 echo "making the sample package in $WORK ..."
 make_package
 make_document
+make_opener
+check_engine_port  # again: the build and the package took minutes
 start_standins
 
 # A copy of the program of its own: its folder, offered as the download
@@ -113,4 +189,7 @@ set +a
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "no display found: run it in a desktop session (or under xvfb-run)" >&2
 fi
-XDG_DATA_HOME="$WORK/data" "$WORK/app/zorvek" || true
+status=0
+PATH="$WORK/bin:$PATH" XDG_DATA_HOME="$WORK/data" "$WORK/app/zorvek" || status=$?
+[ "$status" = 0 ] || echo "demo: the program ended with status $status" >&2
+exit "$status"

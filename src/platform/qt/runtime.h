@@ -9,8 +9,8 @@
 namespace zorvek::platform {
 
 // Creates the application object (once), gives Qt's own dialogs their
-// Chinese texts and makes the program's folder the current directory, as the
-// runtime of the original platform does.
+// Chinese texts and makes the program's folder the current directory, so
+// that relative names are taken from beside the program.
 void StartRuntime(int& argc, char** argv);
 
 // Starts the graphics layer and returns a non-zero token; 0 when no
