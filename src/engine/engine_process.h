@@ -21,8 +21,9 @@ inline constexpr std::chrono::seconds kEngineEndTimeout{8};
 pid_t SpawnEngineProcess(const platform::SpawnRequest& request);
 
 // Shuts the engine down (aria2.shutdown), waits for its process to end and
-// reaps it; one still running after kEngineEndTimeout is killed. Nothing
-// happens when no engine of this program runs.
+// reaps it; one still running kEngineEndTimeout after the request began
+// (one that never answered included) is killed. Nothing happens when no
+// engine of this program runs.
 void EndAria2Engine();
 
 // While refused, no engine is started: for an end while the start-up
