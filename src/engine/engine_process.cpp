@@ -53,4 +53,9 @@ void RefuseEngineLaunches(bool refuse) {
   launchesRefused = refuse;
 }
 
+bool EngineLaunchesRefused() {
+  std::lock_guard lock(engineMutex);
+  return launchesRefused;
+}
+
 }  // namespace zorvek

@@ -26,8 +26,10 @@ pid_t SpawnEngineProcess(const platform::SpawnRequest& request);
 // engine of this program runs.
 void EndAria2Engine();
 
-// While refused, no engine is started: for an end while the start-up
-// worker may still be launching one (tests, whose end returns, lift it).
+// While refused, no engine is started: for the program's end, which may
+// come while the start-up worker is still launching one (tests, whose end
+// returns, lift it).
 void RefuseEngineLaunches(bool refuse = true);
+bool EngineLaunchesRefused();
 
 }  // namespace zorvek
