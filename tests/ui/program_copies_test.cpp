@@ -84,8 +84,9 @@ class ProgramCopy {
     return true;
   }
 
-  // Presses the close button of the shown window.
-  void Close() const { test::WriteFile(closeFile_, ""); }
+  // Presses the close button of the shown window; `atOnce`, as soon as the
+  // window appears (while it fades in).
+  void Close(bool atOnce = false) const { test::WriteFile(closeFile_, atOnce ? "at once" : ""); }
 
   // The exit status once the copy has ended, nothing while it runs on.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
@@ -176,6 +177,17 @@ TEST_F(ProgramCopies, StartWhileTheFirstIsEndingWaitsForItAndShowsTheWindow) {
   EXPECT_EQ(next.Output(), "shown\n");
   next.Close();
   EXPECT_EQ(next.WaitForExit(20s), 0);
+}
+
+// × pressed while the window still fades in, before the program's own loop
+// has begun: the program ends all the same, its engine with it.
+TEST_F(ProgramCopies, CloseWhileTheWindowFadesInEndsTheProgram) {
+  ProgramCopy first(dataHome_.Path(), ports_, files_.Path(), "first");
+  first.Close(true);
+
+  EXPECT_EQ(first.WaitForExit(kEngineEndTimeout + 4s), 0) << first.Output();
+  EXPECT_EQ(first.Output(), "shown\nended\n");
+  EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
 }
 
 // The engine accepts connections but never answers (stopped): after × the

@@ -5,7 +5,7 @@
 // has none). Message box and shell are stand-ins that write what they were
 // given to standard output and return at once. The copy writes "shown" once
 // its main window shows, and presses the close button once CLOSE_FILE
-// exists.
+// exists (see kAtOnce).
 //   program_copy RPC_PORT LISTEN_PORT DHT_PORT CLOSE_FILE
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -25,6 +25,7 @@
 #include "platform/qt/service_seam.h"
 #include "platform/qt/shell_open.h"
 #include "support/fake_web_server.h"
+#include "support/temp_files.h"
 #include "ui/loading_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_test_app.h"
@@ -34,8 +35,10 @@ using namespace zorvek;
 namespace {
 
 // A user's hand is slower than the program: the close comes this long after
-// the window appeared at the earliest.
+// the window appeared at the earliest, unless the close file says "at once"
+// (then while it still fades in).
 constexpr qint64 kUserPauseMs = 1000;
+constexpr char kAtOnce[] = "at once";
 
 void WriteLine(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -76,7 +79,8 @@ void WatchTheWindow(const std::string& closeFile) {
       WriteLine("shown");
       shownFor.start();
     }
-    if (shownFor.elapsed() < kUserPauseMs || !std::filesystem::exists(closeFile)) return;
+    if (!std::filesystem::exists(closeFile)) return;
+    if (shownFor.elapsed() < kUserPauseMs && test::ReadFile(closeFile) != kAtOnce) return;
     if (auto* close = qobject_cast<QAbstractButton*>(MainWindowControls().Find("按钮_关闭"))) close->click();
   });
   watch->start(50);
