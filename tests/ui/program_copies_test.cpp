@@ -20,9 +20,8 @@
 
 #include "engine/engine_harness.h"
 #include "engine/engine_process.h"
+#include "support/child_environment.h"
 #include "support/temp_files.h"
-
-extern char** environ;
 
 namespace zorvek {
 namespace {
@@ -43,13 +42,7 @@ class ProgramCopy {
  public:
   ProgramCopy(const std::string& dataHome, const Ports& ports, const std::string& files, const std::string& name)
       : out_(files + name + ".out"), closeFile_(files + name + ".close") {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      std::string_view entry(*e);
-      if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("TMPDIR=")) env.emplace_back(entry);
-    }
-    env.push_back("XDG_DATA_HOME=" + dataHome);
-    env.push_back("TMPDIR=" + dataHome);
+    std::vector<std::string> env = test::ChildEnvironment(dataHome);
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
