@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/program_end.h"
+#include "app/single_copy.h"
 #include "platform/qt/runtime.h"
 #include "state/program_state.h"
 #include "ui/main_window.h"
@@ -22,6 +23,7 @@ void GdiplusStartupOnce() {
 
 int ProgramEntry(int& argc, char** argv) {
   platform::StartRuntime(argc, argv);
+  if (!ClaimDataFolder()) return 0;  // another copy runs on this data folder
   std::atexit(FreeGlobalsAtExit);
   InitGraphicsModule();
   RegisterWindowHandlers();

@@ -1,5 +1,6 @@
 #include "app/program_end.h"
 
+#include "app/single_copy.h"
 #include "engine/engine_process.h"
 #include "platform/qt/runtime.h"
 #include "platform/qt/top_windows.h"
@@ -8,6 +9,10 @@
 namespace zorvek {
 
 void CloseDownForExit() {
+  // From here on no engine is started any more, and a copy of the program
+  // started meanwhile waits for this one to go.
+  RefuseEngineLaunches();
+  MarkDataFolderEnding();
   platform::RunOnUiThread([] {
     platform::HideTopWindows();
     EndAria2Engine();
@@ -19,8 +24,9 @@ void EndProgramRun(int code) {
   platform::EndProgram(code);
 }
 
+bool ProgramIsEnding() { return EngineLaunchesRefused(); }
+
 void EndProgramDuringStartup(int code) {
-  RefuseEngineLaunches();
   CloseDownForExit();
   platform::EndProgramSkippingExitRoutines(code);
 }

@@ -38,8 +38,11 @@ int StartEngine(const EngineLaunchOptions& options) {
 
 // The engine could not be started: start afresh next time, tell the user,
 // show the operator's page and end (ending an engine that started but never
-// answered).
+// answered). Not so when the launch failed because the program is ending
+// (the loading window timed out, or the window closed): the end under way
+// finishes the program, and the working folder stays for the next start.
 void GiveUpOnEngine() {
+  if (ProgramIsEnding()) return;
   DeleteWorkFolder();
   platform::ShowMessageBox("下载引擎加载失败请重试", platform::kMessageBoxOk, "提示");
   platform::ShellOpen(State().officialSiteUrl);

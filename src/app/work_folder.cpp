@@ -9,6 +9,8 @@ Text WorkFolder() { return platform::AppDataFolder() + kWorkFolderName; }
 
 Text WorkFilePath(std::string_view name) { return WorkFolder() + "/" + Text(name); }
 
+Text WorkFolderLockPath() { return WorkFolder() + ".lock"; }
+
 bool DeleteWorkFolder() { return platform::DeleteFolderTree(WorkFolder()); }
 
 }  // namespace zorvek

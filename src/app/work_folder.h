@@ -17,6 +17,10 @@ Text WorkFolder();
 // A file in the folder: the application-data folder, "datatemp/", `name`.
 Text WorkFilePath(std::string_view name);
 
+// The lock file of the folder's copy of the program (see single_copy.h):
+// beside the folder, not in it, for the folder is deleted at times.
+Text WorkFolderLockPath();
+
 // Removes the folder with everything in it; true when it is gone afterwards.
 bool DeleteWorkFolder();
 

@@ -18,7 +18,9 @@ Text EngineEndpointUrl() {
   return "http://127.0.0.1:" + State().rpcPort + "/jsonrpc?tm=" + FormatUnixTimestamp();
 }
 
-Bytes SendEngineRequest(const Text& body) { return SendWinInetRequest(EngineEndpointUrl(), kMethodPost, body); }
+Bytes SendEngineRequest(const Text& body, std::chrono::milliseconds timeLimit) {
+  return SendWinInetRequest(EngineEndpointUrl(), kMethodPost, body, timeLimit);
+}
 
 Text EngineReplyText(const Bytes& reply) {
   auto end = std::find(reply.begin(), reply.end(), 0);

@@ -3,6 +3,8 @@
 // a fresh 13-digit time stamp.
 #pragma once
 
+#include <chrono>
+
 #include "core/text.h"
 
 namespace zorvek {
@@ -11,8 +13,10 @@ namespace zorvek {
 Text EngineEndpointUrl();
 
 // Sends `body` as it stands and returns the reply bytes (empty when the
-// engine did not answer).
-Bytes SendEngineRequest(const Text& body);
+// engine did not answer). A step that cannot wait out the HTTP limits (an
+// engine that accepts but never answers) gives the whole request
+// `timeLimit`; zero sets none.
+Bytes SendEngineRequest(const Text& body, std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0));
 
 // The reply as text, up to its first zero byte.
 Text EngineReplyText(const Bytes& reply);

@@ -1,5 +1,6 @@
 #include "engine/engine_launch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -55,7 +56,10 @@ bool WaitForEngineVersion(int timeoutMs) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   Text body = GetVersionBody();
   for (;;) {
-    Text reply = EngineReplyText(SendEngineRequest(body));
+    // No single request may outlast the check: one to a listener that never
+    // answers would otherwise wait out the HTTP limits.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    Text reply = EngineReplyText(SendEngineRequest(body, std::max(left, std::chrono::milliseconds(1))));
     // Any answer, an error included, means the engine is listening: decide now.
     if (!reply.empty()) {
       JsonDocument document;

@@ -1,5 +1,6 @@
 #include "engine/engine_process.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/engine_requests.h"
@@ -39,13 +40,22 @@ void EndAria2Engine() {
   // One that has already gone (it could not listen, say) is not asked: the
   // port may belong to another program by now.
   if (platform::WaitForChildEnd(pid, std::chrono::milliseconds(0))) return;
+  // The request counts against the wait: an engine that takes the
+  // connection but never answers is killed in time all the same.
+  auto deadline = std::chrono::steady_clock::now() + kEngineEndTimeout;
   ShutdownAria2Engine();
-  if (!platform::WaitForChildEnd(pid, kEngineEndTimeout)) platform::KillChild(pid);
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (!platform::WaitForChildEnd(pid, std::max(left, std::chrono::milliseconds(0)))) platform::KillChild(pid);
 }
 
 void RefuseEngineLaunches(bool refuse) {
   std::lock_guard lock(engineMutex);
   launchesRefused = refuse;
+}
+
+bool EngineLaunchesRefused() {
+  std::lock_guard lock(engineMutex);
+  return launchesRefused;
 }
 
 }  // namespace zorvek

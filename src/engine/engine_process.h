@@ -21,12 +21,15 @@ inline constexpr std::chrono::seconds kEngineEndTimeout{8};
 pid_t SpawnEngineProcess(const platform::SpawnRequest& request);
 
 // Shuts the engine down (aria2.shutdown), waits for its process to end and
-// reaps it; one still running after kEngineEndTimeout is killed. Nothing
-// happens when no engine of this program runs.
+// reaps it; one still running kEngineEndTimeout after the request began
+// (one that never answered included) is killed. Nothing happens when no
+// engine of this program runs.
 void EndAria2Engine();
 
-// While refused, no engine is started: for an end while the start-up
-// worker may still be launching one (tests, whose end returns, lift it).
+// While refused, no engine is started: for the program's end, which may
+// come while the start-up worker is still launching one (tests, whose end
+// returns, lift it).
 void RefuseEngineLaunches(bool refuse = true);
+bool EngineLaunchesRefused();
 
 }  // namespace zorvek

@@ -31,6 +31,6 @@ void RemoveAria2Task(Text& gid) {
   SendEngineRequest(BuildRemoveDownloadResultBody(gid));
 }
 
-void ShutdownAria2Engine() { SendEngineRequest(BuildShutdownBody()); }
+void ShutdownAria2Engine() { SendEngineRequest(BuildShutdownBody(), kShutdownRequestLimit); }
 
 }  // namespace zorvek

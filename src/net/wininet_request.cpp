@@ -119,6 +119,7 @@ void SetConnection(CURL* curl, const WinInetRequestOptions& o, const Text& agent
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kSilenceTimeoutSeconds);
+  if (o.timeLimit.count() > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeLimit.count()));
   if (!o.cookies) {
     curl_easy_setopt(curl, CURLOPT_SHARE, ProcessCookieStore());
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
@@ -169,11 +170,13 @@ Bytes SendWinInetRequest(WinInetRequestOptions& o) {
   return transfer.body;
 }
 
-Bytes SendWinInetRequest(std::string_view url, int methodIndex, std::string_view postText) {
+Bytes SendWinInetRequest(std::string_view url, int methodIndex, std::string_view postText,
+                         std::chrono::milliseconds timeLimit) {
   WinInetRequestOptions options;
   options.url = Text(url);
   options.methodIndex = methodIndex;
   options.postText = Text(postText);
+  options.timeLimit = timeLimit;
   return SendWinInetRequest(options);
 }
 

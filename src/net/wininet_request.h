@@ -8,6 +8,7 @@
 // verified (system CA bundle plus ZORVEK_CA_FILE).
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -34,6 +35,9 @@ struct WinInetRequestOptions {
   bool mergeCookies = true;
   bool completeHeaders = true;
   bool normaliseHeaderNames = true;
+  // A limit on the whole request, reply included; zero leaves only the
+  // waiting limits of connecting and of silence while receiving.
+  std::chrono::milliseconds timeLimit{0};
 };
 
 // Sends the request described by `options`, writes the in/out and out
@@ -42,7 +46,8 @@ struct WinInetRequestOptions {
 Bytes SendWinInetRequest(WinInetRequestOptions& options);
 
 // Shorthand for the engine's calls: URL, method and body, every other
-// argument left out.
-Bytes SendWinInetRequest(std::string_view url, int methodIndex, std::string_view postText);
+// argument left out but the time limit.
+Bytes SendWinInetRequest(std::string_view url, int methodIndex, std::string_view postText,
+                         std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0));
 
 }  // namespace zorvek

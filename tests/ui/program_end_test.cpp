@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/engine_harness.h"
+#include "support/child_environment.h"
 #include "support/temp_files.h"
 
 extern char** environ;
@@ -20,24 +21,10 @@ extern char** environ;
 namespace zorvek {
 namespace {
 
-// The child's environment: ours, with its data home and temporary folder
-// both in `dataHome`. The program ends without its exit routines, so what it
-// makes for itself under the temporary folder goes with `dataHome`.
-std::vector<std::string> ChildEnvironment(const std::string& dataHome) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string_view entry(*e);
-    if (!entry.starts_with("XDG_DATA_HOME=") && !entry.starts_with("TMPDIR=")) env.emplace_back(entry);
-  }
-  env.push_back("XDG_DATA_HOME=" + dataHome);
-  env.push_back("TMPDIR=" + dataHome);
-  return env;
-}
-
-// Runs `program` in that environment, its standard error into `errors`; the
+// Runs `program` in its own environment (test::ChildEnvironment), its standard error into `errors`; the
 // exit status, or -1.
 int RunWithDataHome(const std::string& program, const std::string& dataHome, const std::string& errors) {
-  std::vector<std::string> env = ChildEnvironment(dataHome);
+  std::vector<std::string> env = test::ChildEnvironment(dataHome);
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);

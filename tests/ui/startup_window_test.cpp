@@ -16,6 +16,7 @@
 #include "program_entry.h"
 #include "app/startup_fixture.h"
 #include "engine/engine_harness.h"
+#include "engine/engine_process.h"
 #include "platform/qt/window_controls.h"
 #include "state/program_state.h"
 #include "support/utf8.h"
@@ -138,6 +139,7 @@ TEST_F(StartupWindowTest, ClosedAndStartedAgainAtOnceTheEngineStartsAgain) {
 
   MainWindowEvents().Clear();
   LoadingWindowEvents().Clear();
+  RefuseEngineLaunches(false);  // lifted as a new process would start
   ASSERT_EQ(ProgramEntry(argc, argv), 0);
   EXPECT_EQ(env.Launches(), 2);
   EXPECT_EQ(env.LastLaunchResult(), 1);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,23 @@ std::uintptr_t StartGraphics() {
                                                 : 0;
 }
 
-int RunMessageLoop() { return QApplication::exec(); }
+namespace {
+
+// A window of the program's own that keeps the loop alive: a visible one
+// that stands alone (the shadow and dialogs belong to another).
+bool AnyMainWindowOpen() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->parentWidget() == nullptr) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The last window may be gone before the loop begins (closed while it
+// faded in): its close could not end a loop that was not running yet, and
+// nothing else ever would.
+int RunMessageLoop() { return AnyMainWindowOpen() ? QApplication::exec() : 0; }
 
 namespace {
 

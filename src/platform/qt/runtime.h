@@ -17,7 +17,8 @@ void StartRuntime(int& argc, char** argv);
 // application object exists yet.
 std::uintptr_t StartGraphics();
 
-// Runs the event loop until the last window is gone; returns its exit code.
+// Runs the event loop until the last window is gone (at once when none is
+// open); returns its exit code.
 int RunMessageLoop();
 
 class ProgramEndService {

@@ -1,0 +1,209 @@
+// The whole program run as the user runs it, each copy a process of its own
+// on one data folder: a second start while one runs, and the close of a copy
+// whose engine hangs. Every wait has a deadline; a copy or engine left over
+// by a failed check is killed at the end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "engine/engine_harness.h"
+#include "engine/engine_process.h"
+#include "support/child_environment.h"
+#include "support/temp_files.h"
+
+namespace zorvek {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Ports {
+  std::string rpc = std::to_string(test::FreeTcpPort());
+  std::string listen = std::to_string(test::FreeTcpPort());
+  std::string dht = std::to_string(test::FreeTcpPort());
+};
+
+// One copy of the program (tests/ui/program_copy.cpp) with `dataHome` as its
+// data home and temporary folder; what it writes goes to files in `files`.
+class ProgramCopy {
+ public:
+  ProgramCopy(const std::string& dataHome, const Ports& ports, const std::string& files, const std::string& name)
+      : out_(files + name + ".out"), closeFile_(files + name + ".close") {
+    std::vector<std::string> env = test::ChildEnvironment(dataHome);
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {ZORVEK_PROGRAM_COPY, ports.rpc, ports.listen, ports.dht, closeFile_};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const std::string errors = files + name + ".err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~ProgramCopy() {
+    if (pid_ == 0 || status_) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+
+  std::string Output() const { return test::ReadFile(out_); }
+
+  bool WaitForLine(const std::string& line, std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (Output().find(line + "\n") == std::string::npos) {
+      if (Clock::now() > deadline || WaitForExit(0ms)) return false;
+      std::this_thread::sleep_for(50ms);
+    }
+    return true;
+  }
+
+  // Presses the close button of the shown window; `atOnce`, as soon as the
+  // window appears (while it fades in).
+  void Close(bool atOnce = false) const { test::WriteFile(closeFile_, atOnce ? "at once" : ""); }
+
+  // The exit status once the copy has ended, nothing while it runs on.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (!status_ && pid_ != 0) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      } else if (Clock::now() > deadline) {
+        break;
+      } else {
+        std::this_thread::sleep_for(50ms);
+      }
+    }
+    return status_;
+  }
+
+ private:
+  std::string out_;
+  std::string closeFile_;
+  pid_t pid_ = 0;
+  std::optional<int> status_;
+};
+
+// Every file of a folder with its size, change time and inode.
+using FolderState = std::map<std::string, std::tuple<std::uintmax_t, long, long, ino_t>>;
+
+FolderState StateOf(const std::string& folder) {
+  FolderState state;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    struct stat info {};
+    if (lstat(entry.path().c_str(), &info) != 0) continue;
+    state[entry.path().string()] = {static_cast<std::uintmax_t>(info.st_size), info.st_mtim.tv_sec,
+                                    info.st_mtim.tv_nsec, info.st_ino};
+  }
+  return state;
+}
+
+class ProgramCopies : public ::testing::Test {
+ protected:
+  void TearDown() override { test::KillProcessesRunning(engine_); }
+
+  test::TempFolder dataHome_;
+  test::TempFolder files_;
+  Ports ports_;
+  const std::string engine_ = dataHome_.Path() + "datatemp/aria2c";
+};
+
+TEST_F(ProgramCopies, SecondStartTellsTheUserAndTouchesNothingOfTheRunningCopy) {
+  ProgramCopy first(dataHome_.Path(), ports_, files_.Path(), "first");
+  ASSERT_TRUE(first.WaitForLine("shown", 60s)) << first.Output();
+  const std::vector<pid_t> engines = test::ProcessesRunning(engine_);
+  ASSERT_EQ(engines.size(), 1u);
+  const FolderState before = StateOf(dataHome_.Path() + "datatemp");
+
+  ProgramCopy second(dataHome_.Path(), ports_, files_.Path(), "second");
+  std::optional<int> secondStatus = second.WaitForExit(30s);
+
+  ASSERT_TRUE(secondStatus.has_value()) << second.Output();
+  EXPECT_EQ(*secondStatus, 0);
+  EXPECT_EQ(second.Output(), "message: 程序已经在运行，请勿重复打开\nended\n");
+  EXPECT_EQ(StateOf(dataHome_.Path() + "datatemp"), before);
+  EXPECT_EQ(test::ProcessesRunning(engine_), engines);
+
+  // The first runs on as before and ends as usual.
+  EXPECT_EQ(first.WaitForExit(0ms), std::nullopt);
+  first.Close();
+  EXPECT_EQ(first.WaitForExit(20s), 0);
+  EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
+}
+
+// Closed and started again at once: the new copy waits while the first
+// ends (its engine takes seconds to go), then comes up as usual.
+TEST_F(ProgramCopies, StartWhileTheFirstIsEndingWaitsForItAndShowsTheWindow) {
+  ProgramCopy first(dataHome_.Path(), ports_, files_.Path(), "first");
+  ASSERT_TRUE(first.WaitForLine("shown", 60s)) << first.Output();
+  first.Close();
+  auto deadline = Clock::now() + 20s;
+  while (test::ReadFile(dataHome_.Path() + "datatemp.lock") != "E" && Clock::now() < deadline) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_EQ(test::ReadFile(dataHome_.Path() + "datatemp.lock"), "E");
+
+  ProgramCopy next(dataHome_.Path(), ports_, files_.Path(), "next");
+  ASSERT_TRUE(next.WaitForLine("shown", 60s)) << next.Output();
+  EXPECT_EQ(first.WaitForExit(0ms), 0);
+  EXPECT_EQ(next.Output(), "shown\n");
+  next.Close();
+  EXPECT_EQ(next.WaitForExit(20s), 0);
+}
+
+// × pressed while the window still fades in, before the program's own loop
+// has begun: the program ends all the same, its engine with it.
+TEST_F(ProgramCopies, CloseWhileTheWindowFadesInEndsTheProgram) {
+  ProgramCopy first(dataHome_.Path(), ports_, files_.Path(), "first");
+  first.Close(true);
+
+  EXPECT_EQ(first.WaitForExit(kEngineEndTimeout + 4s), 0) << first.Output();
+  EXPECT_EQ(first.Output(), "shown\nended\n");
+  EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
+}
+
+// The engine accepts connections but never answers (stopped): after × the
+// program is gone within the end's own time, its engine killed, and the
+// next start comes up cleanly.
+TEST_F(ProgramCopies, CloseWithAHungEngineEndsInTimeAndTheNextStartShowsTheWindow) {
+  ProgramCopy first(dataHome_.Path(), ports_, files_.Path(), "first");
+  ASSERT_TRUE(first.WaitForLine("shown", 60s)) << first.Output();
+  const std::vector<pid_t> engines = test::ProcessesRunning(engine_);
+  ASSERT_EQ(engines.size(), 1u);
+  ASSERT_EQ(kill(engines[0], SIGSTOP), 0);
+
+  first.Close();
+  EXPECT_EQ(first.WaitForExit(kEngineEndTimeout + 4s), 0) << first.Output();
+  EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
+
+  ProgramCopy next(dataHome_.Path(), ports_, files_.Path(), "next");
+  ASSERT_TRUE(next.WaitForLine("shown", 60s)) << next.Output();
+  EXPECT_EQ(next.Output(), "shown\n");  // no message box on the way
+  next.Close();
+  EXPECT_EQ(next.WaitForExit(20s), 0);
+  EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
+}
+
+}  // namespace
+}  // namespace zorvek
