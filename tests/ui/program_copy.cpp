@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/program_entry.h"
+#include "program_entry.h"
 #include "app/startup_sequence.h"
 #include "engine/engine_launch.h"
 #include "engine/public_ip.h"
