@@ -319,7 +319,7 @@ class Extraction {
   ExtractOutcome Finish() {
     if (writer_) archive_write_close(writer_.get());
     if (aborted_) {
-      output_.AddLine("Operation Aborted");
+      output_.AddAbort();
       return ExtractOutcome::kAborted;
     }
     if (output_.errorCount() > 0) {
