@@ -157,7 +157,7 @@ class Extraction {
     std::optional<std::string> decoded = DecodedEntryName(entry);
     if (!decoded) {
       return output_.AddError("Can not decode the name of an entry : " +
-                              RawEntryNameHex(entry, archivePath_, password_, entryIndex_));
+                              RawEntryNameHex(reader_, entry, archivePath_, entryIndex_));
     }
     const std::string& name = *decoded;
     if (!selection_.Selects(name)) return;
@@ -319,7 +319,7 @@ class Extraction {
   ExtractOutcome Finish() {
     if (writer_) archive_write_close(writer_.get());
     if (aborted_) {
-      output_.AddLine("Operation Aborted");
+      output_.AddAbort();
       return ExtractOutcome::kAborted;
     }
     if (output_.errorCount() > 0) {

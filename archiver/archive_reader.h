@@ -17,10 +17,9 @@ using Reader = std::unique_ptr<archive, ReaderCloser>;
 inline constexpr char kZipNameCharset[] = "CP936";
 
 // Opens `path` (native) in any format and filter libarchive reads; zip names
-// without the UTF-8 flag are read in `zipNameCharset`. Empty with `error`
+// without the UTF-8 flag are read in kZipNameCharset. Empty with `error`
 // set when the file cannot be read as an archive.
-Reader OpenReader(const std::string& path, const std::string& password, std::string& error,
-                  const char* zipNameCharset = kZipNameCharset);
+Reader OpenReader(const std::string& path, const std::string& password, std::string& error);
 
 // The reason libarchive gives for its last failure.
 std::string ErrorOf(archive* a);

@@ -15,9 +15,10 @@ namespace zorvek::archiver {
 // the ANSI code page.
 std::optional<std::string> DecodedEntryName(archive_entry* entry);
 
-// The bytes of the name of entry number `index` (from 0) of the archive,
-// as they stand in it, in hex; "?" when they cannot be read back.
-std::string RawEntryNameHex(archive_entry* entry, const std::string& archivePath, const std::string& password,
+// The bytes of the name of `entry`, number `index` (from 0) of the archive
+// at `archivePath` (native) that `reader` reads, as they stand in it, in
+// hex; "?" when they cannot be read back.
+std::string RawEntryNameHex(archive* reader, archive_entry* entry, const std::string& archivePath,
                             std::size_t index);
 
 }  // namespace zorvek::archiver

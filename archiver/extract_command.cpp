@@ -43,8 +43,12 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   std::string token;
   bool quoted = false;
   bool inToken = false;
-  for (char c : line) {
-    if (c == '"') {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"') {
+      token.push_back('"');
+      ++i;
+    } else if (c == '"') {
       quoted = !quoted;
       inToken = true;
     } else if ((c == ' ' || c == '\t') && !quoted) {

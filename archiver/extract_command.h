@@ -1,7 +1,9 @@
 // The archiver's command line: "x", the archive, then switches, as the
 // classic command interface reads it. Tokens are split at blanks; a pair of
 // double quotes keeps blanks inside one token and is itself dropped, also in
-// the middle of a token (-o"some folder/").
+// the middle of a token (-o"some folder/"). Inside quotes two double quotes
+// in a row stand for one that belongs to the token (a Linux name may hold
+// one): "a ""b""" reads a "b".
 #pragma once
 
 #include <string>

@@ -30,9 +30,13 @@ std::unique_ptr<ExtractProgressDialog> ExtractProgressDialog::Open() {
 }
 
 ExtractProgressDialog::ExtractProgressDialog() : dialog_(std::make_unique<QProgressDialog>()) {
-  dialog_->setWindowTitle(QStringLiteral(u"Extracting"));
+  // Texts built at run time, not QStringLiteral: a literal's characters stay
+  // in this library, and a copy the program keeps of a text it reads from
+  // the dialog would point into it once the library is released.
+  dialog_->setWindowTitle(QString::fromUtf16(u"Extracting"));
   dialog_->setProperty(platform::kWindowClassProperty, QString::fromLatin1(platform::kDialogWindowClass));
-  dialog_->setCancelButtonText(QStringLiteral(u"Cancel"));
+  // The program's windows speak Chinese: its button too.
+  dialog_->setCancelButtonText(QString::fromUtf16(u"取消"));
   dialog_->setRange(0, kBarSteps);
   dialog_->setMinimumDuration(0);
   dialog_->setAutoClose(false);

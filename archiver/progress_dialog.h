@@ -1,6 +1,6 @@
 // The progress dialog shown while an archive is extracted: a standard dialog
 // titled "Extracting" with the entry's name, a bar over the uncompressed
-// bytes and a Cancel button. It lets the thread's pending events run while
+// bytes and a cancel button reading "取消". It lets the thread's pending events run while
 // the work goes on, so the program's timers keep firing.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The archiver command line of one extraction: "x", the archive and output
 // folder in double quotes, then the switches, each with its own leading
-// blank.
+// blank. A double quote inside a quoted text is written twice.
 #pragma once
 
 #include <vector>

@@ -38,5 +38,12 @@ TEST(ArchiverCommandLine, QuotesGroupBlanksAnywhereInAToken) {
             (std::vector<std::string>{"x", "a b", "-oc de", ""}));
 }
 
+// Inside quotes a doubled double quote stands for one that belongs to the
+// text: every name can be passed.
+TEST(ArchiverCommandLine, DoubledQuotesInsideQuotesAreKept) {
+  EXPECT_EQ(SplitCommandLine("x \"游戏 \"\"下载\"\" error:x/a.7z\" -o\"\"\"\"\"\" \"a\"\"\" \"\"\"b\\\"\"\" \"\"\"\"\"\"\"\""),
+            (std::vector<std::string>{"x", "游戏 \"下载\" error:x/a.7z", "-o\"\"", "a\"", "\"b\\\"", "\"\"\""}));
+}
+
 }  // namespace
 }  // namespace zorvek::archiver

@@ -189,20 +189,44 @@ TEST_F(FailingEntries, ACancelMidEntryLeavesNoPartialFile) {
   ExpectPreviousFileKept();
 }
 
+// Each name that no encoding decodes is named by its own bytes as the
+// archive holds them, whatever the flag says and wherever it stands (also
+// in a zip behind other data, as a self-extractor is).
 TEST_F(Extractor, AnUndecodableNameIsAnErrorNamedInHex) {
-  ExtractCommand command = Command();
-  command.archive = test::MakeZip(work_.path() / "names.zip", {{"before.txt", "1"},
-                                                                {"\xFF\xFE\x80\x81.txt", "lost"},
-                                                                {"after.txt", "2"}})
-                        .string();
-  GoOn observer;
-  OutputText output;
-  EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors);
-  EXPECT_NE(output.Render(4096).find("ERROR: Can not decode the name of an entry : FFFE80812E747874"),
-            std::string::npos)
-      << output.Render(4096);
-  EXPECT_EQ(ReadFile(Out("before.txt")), "1");
-  EXPECT_EQ(ReadFile(Out("after.txt")), "2");
+  const struct {
+    test::ZipNameFlag flag;
+    std::string prefix;
+    std::vector<std::string> names;
+    std::vector<const char*> hex;
+  } cases[] = {
+      {test::ZipNameFlag::kNone, "", {"\xFF\xFE\x80\x81.txt", "a\\\xFF.txt"}, {"FFFE80812E747874", "615CFF2E747874"}},
+      {test::ZipNameFlag::kUtf8,
+       "",
+       {"\xFF\xFE.txt", "\xFE\xFF.txt", "a\\\xFF.txt", "\x80\x81.txt"},
+       {"FFFE2E747874", "FEFF2E747874", "615CFF2E747874", "80812E747874"}},
+      {test::ZipNameFlag::kUtf8, std::string(3000, 'x'), {"\xFE\xFF.txt", "\xFF\\"}, {"FEFF2E747874", "FF5C"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.flag));
+    std::vector<test::TestEntry> entries = {{"before.txt", "1"}};
+    for (const std::string& name : c.names) entries.emplace_back(name, "lost");
+    entries.emplace_back("after.txt", "2");
+    ExtractCommand command = Command();
+    command.archive = test::MakeZip(work_.path() / "names.zip", entries, c.flag).string();
+    test::WriteFile(command.archive, c.prefix + ReadFile(command.archive));
+    fs::remove_all(Out(""));
+    GoOn observer;
+    OutputText output;
+    EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors);
+    std::string text = output.Render(4096);
+    for (const char* hex : c.hex) {
+      EXPECT_NE(text.find(std::string("ERROR: Can not decode the name of an entry : ") + hex + "\n"),
+                std::string::npos)
+          << text;
+    }
+    EXPECT_EQ(ReadFile(Out("before.txt")), "1");
+    EXPECT_EQ(ReadFile(Out("after.txt")), "2");
+  }
 }
 
 // A link is judged where it really leads: through the links that earlier

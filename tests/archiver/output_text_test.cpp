@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,32 @@ TEST(ArchiverOutputText, SmallBufferKeepsTheLastLines) {
   std::memset(buffer, 'z', sizeof buffer);
   text.CopyTo(buffer, sizeof buffer);
   EXPECT_EQ(std::string(buffer).size(), 15u);
+}
+
+// The outcome is read from the text: "error:", "operation aborted" and
+// "break signaled", in any case of letters, byte for byte. Only the
+// archiver's own marks may carry them, never an echoed path, name or
+// message, also when a line break or a double-byte character is around.
+TEST(ArchiverOutputText, EchoedTextsNeverCarryTheOutcomeTexts) {
+  const std::string echoes[] = {
+      "/dl/游戏 \"下载\" error:x/a.7z", "ERROR: x", "Operation Aborted", "BREAK SIGNALED", "operation\naborted",
+      "break\r\nsignaled", "\xC5" "error:", "游戏eRRor:::error:", "operation aborted break signaled error:",
+  };
+  for (const std::string& echo : echoes) {
+    OutputText text;
+    text.AddLine("Extracting archive: " + echo);
+    text.AddError(echo + " : Can not open the file");
+    text.AddLine("Everything is Ok");
+    std::string lower = text.Render(4096);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(lower.find("operation aborted"), std::string::npos) << text.Render(4096);
+    EXPECT_EQ(lower.find("break signaled"), std::string::npos) << text.Render(4096);
+    EXPECT_EQ(lower.find("error:"), lower.find("\nerror: ") + 1) << text.Render(4096);  // the one mark alone
+    EXPECT_EQ(lower.find("error:", lower.find("\nerror: ") + 2), std::string::npos) << text.Render(4096);
+  }
+  OutputText aborted;
+  aborted.AddAbort();
+  EXPECT_EQ(aborted.Render(100), "Operation Aborted\n");
 }
 
 }  // namespace

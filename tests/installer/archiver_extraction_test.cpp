@@ -10,6 +10,7 @@
 #include "installer/sevenzip_extract.h"
 #include "installer/sevenzip_result.h"
 #include "installer/test_archives.h"
+#include "platform/native_text.h"
 #include "platform/qt/top_windows.h"
 #include "state/program_state.h"
 #include "ui/qt_test_app.h"
@@ -38,10 +39,14 @@ class ArchiverExtraction : public ::testing::Test {
 
   // The installer's own call: x, overwrite all, yes to all, progress shown.
   int Extract(const fs::path& archive, ExtractProgressRoutine routine = nullptr) {
+    return ExtractInto(archive, target_.path(), routine);
+  }
+
+  int ExtractInto(const fs::path& archive, const fs::path& folder, ExtractProgressRoutine routine = nullptr) {
     SevenZipExtractRequest request;
     request.owner = kOwner;
-    request.archive = archive.string();
-    request.outputFolder = target_.path().string() + "/";
+    request.archive = platform::GbkFromNative(archive.string());
+    request.outputFolder = platform::GbkFromNative(folder.string()) + "/";
     request.switches.overwriteMode = 1;
     request.switches.answerMode = 1;
     request.switches.showProgress = true;
@@ -59,12 +64,14 @@ class ArchiverExtraction : public ::testing::Test {
 
   fs::path Out(const fs::path& relative) const { return target_.path() / relative; }
 
-  void ExpectPackageTree() {
-    EXPECT_EQ(ReadFile(Out("readme.txt")), "hello");
-    EXPECT_EQ(ReadFile(Out("data/big.bin")), ReadFile(Archives() / "tree/data/big.bin"));
-    EXPECT_EQ(ReadFile(Out("data/nested/deep.txt")), "deep");
-    EXPECT_EQ(ReadFile(Out(test::kChineseName)), test::kChineseContent);
-    EXPECT_TRUE(fs::is_directory(Out("empty")));
+  void ExpectPackageTree() { ExpectPackageTreeIn(target_.path()); }
+
+  static void ExpectPackageTreeIn(const fs::path& folder) {
+    EXPECT_EQ(ReadFile(folder / "readme.txt"), "hello");
+    EXPECT_TRUE(ReadFile(folder / "data/big.bin") == ReadFile(Archives() / "tree/data/big.bin")) << "data/big.bin";
+    EXPECT_EQ(ReadFile(folder / "data/nested/deep.txt"), "deep");
+    EXPECT_EQ(ReadFile(folder / test::kChineseName), test::kChineseContent);
+    EXPECT_TRUE(fs::is_directory(folder / "empty"));
   }
 
   static TempFolder* archives_;
@@ -131,6 +138,40 @@ TEST_F(ArchiverExtraction, EntriesLeavingTheFolderAreRefused) {
   EXPECT_EQ(ReadSevenZipResult(output), kExtractFailed) << output;
   EXPECT_EQ(ReadFile(folder / "ok.txt"), "ok");
   EXPECT_FALSE(fs::exists(place.path() / "zip_evil.txt"));
+}
+
+// Folders whose names hold double quotes, backslashes or the texts by
+// which the outcome is read: the package in such a folder lands in exactly
+// the folder given, nothing appears beside it, and success reads as
+// success.
+TEST_F(ArchiverExtraction, AnyFolderNameIsPassedWhole) {
+  fs::path package = test::Make7zz(Archives() / "tree", Archives() / "awkward.7z", {"-t7z"});
+  const char* names[] = {"游戏 \"下载\" error:x", "游戏 error: 下载", "\"", "\"a\"\"b\"", "Operation Aborted",
+                         "BREAK SIGNALED", "back\\\" slash\\", "-o\"x\" -aos"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    TempFolder place;
+    fs::path folder = place.path() / platform::NativeFromGbk(name);
+    fs::create_directories(folder);
+    fs::copy_file(package, folder / "pkg.7z");
+    test::WriteFile(folder / "readme.txt", "old");
+    EXPECT_EQ(ExtractInto(folder / "pkg.7z", folder), kExtractSucceeded);
+    ExpectPackageTreeIn(folder);
+    EXPECT_EQ(std::distance(fs::directory_iterator(place.path()), fs::directory_iterator()), 1);
+  }
+}
+
+// An echoed path or entry name never reads as an outcome of its own: a
+// refused entry or a missing archive is a failure, not an abort.
+TEST_F(ArchiverExtraction, EchoedNamesNeverReadAsTheOutcome) {
+  fs::path tar = test::MakeTar(Archives() / "echo.tar", {{"ok.txt", "ok"},
+                                                         {"../Operation Aborted.txt", "x"},
+                                                         {"../BREAK signaled", "x"}});
+  std::string output = RunCommand("x \"" + tar.string() + "\" -o\"" + target_.path().string() + "/\" -y -hide");
+  EXPECT_EQ(ReadSevenZipResult(output), kExtractFailed) << output;
+  EXPECT_EQ(ReadFile(Out("ok.txt")), "ok");
+  fs::create_directories(target_.path() / "Operation Aborted");
+  EXPECT_EQ(ExtractInto(target_.path() / "Operation Aborted/missing.7z", target_.path()), kExtractFailed);
 }
 
 TEST_F(ArchiverExtraction, BrokenMissingAndLockedArchivesFail) {

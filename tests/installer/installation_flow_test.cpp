@@ -129,6 +129,31 @@ TEST_F(InstallationFlow, InstallsThenOffersDeletionOnlyForExactlyYes) {
   }
 }
 
+// A download folder whose name holds double quotes or reads like a failure,
+// and the install folder the start button then gives (the same): the
+// package is installed into exactly that folder and nothing else appears.
+TEST_F(InstallationFlow, QuotesAndErrorTextsInTheFolderNameInstallInPlace) {
+  for (const Text name : {"游戏 \"下载\" error:x", "游戏 error: 下载"}) {
+    SCOPED_TRACE(name);
+    TempFolder place;
+    fs::path folder = place.path() / platform::NativeFromGbk(name);
+    fs::create_directories(folder);
+    host_.downloadFolder = place.path().string() + "/" + name + "/";
+    host_.installFolder = host_.downloadFolder;
+    State().packageFileName = "游戏包.7z";
+    fs::copy_file(sources_->path() / "small.7z", folder / platform::NativeFromGbk("游戏包.7z"));
+    host_.calls.clear();
+
+    StartInstallation(host_);
+
+    EXPECT_EQ(host_.calls, (std::vector<std::string>{"shutdown engine", "pause music", "installing 正在安装",
+                                                     "dialog timer", "finished 安装完成"}));
+    EXPECT_EQ(test::ReadFile(folder / "game.exe"), "binary");
+    EXPECT_EQ(test::ReadFile(folder / platform::NativeFromGbk("存档") / "save.dat"), "save");
+    EXPECT_EQ(std::distance(fs::directory_iterator(place.path()), fs::directory_iterator()), 1);
+  }
+}
+
 // An install folder on a file system with no free space (/proc has none):
 // the popup names both sizes, and nothing is loaded or extracted.
 TEST_F(InstallationFlow, NotEnoughSpaceShowsBothSizesAndExtractsNothing) {

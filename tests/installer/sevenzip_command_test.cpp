@@ -24,6 +24,16 @@ TEST(SevenZipCommand, InstallerCommandLine) {
             "x \"/dl/a.7z\" -o\"/game/\" -r -aoa -y -mmt");
 }
 
+// A double quote inside a quoted text is written twice, so that the
+// archiver reads it as part of the text.
+TEST(SevenZipCommand, QuotesInsideATextAreDoubled) {
+  SevenZipSwitches switches = InstallSwitches();
+  switches.fileList = {"\"a\".txt"};
+  EXPECT_EQ(BuildSevenZipCommand("/dl/游戏 \"下载\" error:x/a.7z", "/dl/游戏 \"下载\" error:x/", switches),
+            "x \"/dl/游戏 \"\"下载\"\" error:x/a.7z\" -o\"/dl/游戏 \"\"下载\"\" error:x/\" -r -i!\"\"\"a\"\".txt\" -aoa -y "
+            "-mmt");
+}
+
 TEST(SevenZipCommand, SwitchTable) {
   struct Case {
     const char* what;

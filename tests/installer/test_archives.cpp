@@ -64,7 +64,7 @@ with tarfile.open(out, "w", format=tarfile.GNU_FORMAT, encoding="latin-1") as t:
 
 const char kZipScript[] = R"PY(
 import sys, zipfile
-out, args = sys.argv[1], sys.argv[2:]
+out, utf8_flag, args = sys.argv[1], sys.argv[2] == "utf8", sys.argv[3:]
 fields = [open(f, "rb").read() if i % 3 == 1 else bytes.fromhex(f) for i, f in enumerate(args)]
 names = []
 with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
@@ -75,9 +75,20 @@ with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
             stand_in = chr(65 + i // 3) + "Q" * (len(name) - 1)
             names.append((stand_in.encode(), name))
         z.writestr(stand_in, data)
-blob = open(out, "rb").read()
+blob = bytearray(open(out, "rb").read())
 for stand_in, name in names:
     blob = blob.replace(stand_in, name)
+if utf8_flag:
+    # zipfile clears the flags it is given: bit 11 goes into the local and
+    # the central headers afterwards.
+    with zipfile.ZipFile(out) as z:
+        infos, central = z.infolist(), z.start_dir
+    for info in infos:
+        blob[info.header_offset + 7] |= 0x08
+        blob[central + 9] |= 0x08
+        central += 46 + int.from_bytes(blob[central + 28:central + 30], "little") + \
+                   int.from_bytes(blob[central + 30:central + 32], "little") + \
+                   int.from_bytes(blob[central + 32:central + 34], "little")
 open(out, "wb").write(blob)
 )PY";
 
@@ -164,8 +175,10 @@ fs::path MakeTar(const fs::path& archive, const std::vector<TestEntry>& entries)
   return archive;
 }
 
-fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries) {
-  RunPython(kZipScript, EntryArguments(archive, entries), archive.parent_path());
+fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries, ZipNameFlag flag) {
+  std::vector<std::string> args = EntryArguments(archive, entries);
+  args.insert(args.begin() + 1, flag == ZipNameFlag::kUtf8 ? "utf8" : "none");
+  RunPython(kZipScript, args, archive.parent_path());
   return archive;
 }
 

@@ -48,9 +48,11 @@ struct TestEntry {
 // A tar (GNU format) of `entries` in their order.
 fs::path MakeTar(const fs::path& archive, const std::vector<TestEntry>& entries);
 
-// A deflated zip of `entries` in their order, their names stored without
-// the UTF-8 flag, byte for byte (also bytes no encoding accepts).
-fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries);
+// A deflated zip of `entries` in their order, their names stored byte for
+// byte (also bytes no encoding accepts), flagged UTF-8 or not as asked.
+enum class ZipNameFlag { kNone, kUtf8 };
+fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries,
+                 ZipNameFlag flag = ZipNameFlag::kNone);
 
 // Compressible but not trivial data (letters a to p), so that decoding it
 // takes many blocks.

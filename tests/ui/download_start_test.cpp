@@ -2,6 +2,7 @@
 // downloads from a local server, the share service is a local copy, and
 // the archiver, loaded from memory, installs the package.
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <gmock/gmock.h>
@@ -43,7 +44,8 @@ std::string HeaderValue(const RangeFileServer::Seen& request, std::string_view n
 }
 
 // Watches, through nested event loops too, for the archiver's dialog once
-// the dialog timer has restyled it, and keeps the size it then had.
+// the dialog timer has restyled it, and keeps the size it then had and the
+// texts of its buttons.
 class RestyledDialogWatch {
  public:
   RestyledDialogWatch() {
@@ -51,12 +53,16 @@ class RestyledDialogWatch {
       for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->windowTitle() == QStringLiteral(u"正在安装请勿关闭！")) {
           size = window->frameGeometry().size();
+          for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (!buttons.contains(button->text())) buttons.push_back(button->text());
+          }
         }
       }
     });
     timer_.start(5);
   }
-  QSize size;  // empty until seen
+  QSize size;           // empty until seen
+  QStringList buttons;  // the texts its buttons have shown
 
  private:
   QTimer timer_;
@@ -89,6 +95,7 @@ TEST_F(DownloadStartTest, DirectLinkDownloadsAndInstallsIntoTheDownloadFolder) {
   EXPECT_EQ(controls().Text("MainWindow"), "安装完成");
   EXPECT_EQ(controls().Position("进度条EX1"), 100);
   EXPECT_EQ(dialog.size, QSize(320, 150)) << "restyled dialog seen: " << !dialog.size.isEmpty();
+  EXPECT_EQ(dialog.buttons, QStringList{QStringLiteral(u"取消")}) << dialog.buttons.join(u',').toStdString();
   // Stopped by completion, at 100 percent, and once the dialog was found.
   for (const char* timer : {"时钟1", "时钟2", "时钟3"}) EXPECT_EQ(controls().Period(timer), 0) << timer;
   EXPECT_EQ(music.calls, std::vector<std::string>{"pause"});
