@@ -171,7 +171,7 @@ class Extraction {
     if (std::optional<fs::path> link = FirstLinkOnTheWay(folder_, *relative)) {
       return output_.AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(link->string()));
     }
-    folders_.insert(relative->parent_path());
+    NoteFolders(*relative, archive_entry_filetype(entry) == AE_IFDIR);
     if (IsSpecialFile(entry, name) || !LinksStayInside(entry, *relative, name)) return;
     const bool plainFile = IsPlainFile(entry);
     std::optional<Placement> placement = Destination(*relative);
@@ -193,6 +193,14 @@ class Extraction {
       madeLinks_.Note(folder_, placement->path.lexically_relative(folder_), name);
     }
     ++files_;
+  }
+
+  // The folders that the entry goes through and into (and makes, for a
+  // folder entry), for the cleaning at the end.
+  void NoteFolders(const fs::path& relative, bool isFolder) {
+    fs::path folder;
+    folders_.insert(folder);
+    for (const fs::path& step : isFolder ? relative : relative.parent_path()) folders_.insert(folder /= step);
   }
 
   // Devices, FIFOs and sockets are never made, nor a hard link to one that
@@ -390,7 +398,7 @@ class Extraction {
   fs::path folder_;
   Writer writer_;
   MadeLinks madeLinks_;
-  std::set<fs::path> folders_;  // below folder_, where entries went
+  std::set<fs::path> folders_;  // below folder_, that entries went through
   archive* reader_ = nullptr;
   ExtractProgress progress_;
   std::uint64_t files_ = 0;

@@ -36,7 +36,7 @@ std::vector<MadeLinks::Removal> MadeLinks::RemoveThoseLeadingOut(const fs::path&
     for (auto it = links_.begin(); it != links_.end();) {
       fs::path path = root / it->first;
       std::error_code error;
-      bool stands = fs::read_symlink(path, error) == it->second.target && !error;
+      bool stands = !FirstLinkOnTheWay(root, it->first) && fs::read_symlink(path, error) == it->second.target && !error;
       if (stands && ResolvesInsideOnDisk(root, it->first)) {
         ++it;
         continue;

@@ -104,8 +104,8 @@ class EntrySafety : public ::testing::Test {
 TEST_F(EntrySafety, LinksThatLeadOutOnceLaterEntriesLandAreRemoved) {
   struct Case {
     fs::path archive;
-    std::string bad;                 // the link that would lead out
-    std::vector<std::string> kept;   // links that stay, inside
+    std::string bad;                // the link that would lead out
+    std::vector<std::string> kept;  // links that stay, inside
   };
   std::vector<Case> cases = {
       {test::MakeTypedTar(Work("dotdot.tar"), {{'2', "a", "b/../x"}, {'2', "b", "."}}), "a", {"b"}},
@@ -257,14 +257,24 @@ TEST_F(EntrySafety, TheNextExtractionClearsTemporariesOfAKilledOne) {
   int held = ::open((folder / "data/.extracting-0000beef").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  Result result = Extract(zip, folder);
-  ::close(held);
+  // The next extraction only makes the folder again; then one only goes
+  // through it, after another such temporary.
+  Result result = Extract(test::MakeZip(Work("folder.zip"), {{"data/", ""}}), folder);
+  EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{"data/.extracting-0000beef"});
+  test::WriteFile(folder / "data/.extracting-0123abcd", "left by a killed extraction");
+  result = Extract(test::MakeZip(Work("through.zip"), {{"data/more/other.txt", "other"}}), folder);
   EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
   EXPECT_EQ(Temporaries(folder), std::vector<std::string>{"data/.extracting-0000beef"});
   for (const char* name : {".extracting-notes", ".extracting-1234567", ".extracting-0123456789"}) {
     EXPECT_EQ(ReadFile(folder / "data" / name), "the user's") << name;
   }
   EXPECT_TRUE(fs::is_directory(folder / "data/.extracting-0badcafe"));
+
+  result = Extract(zip, folder);
+  ::close(held);
+  EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
+  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{"data/.extracting-0000beef"});
   EXPECT_TRUE(ReadFile(folder / "data/big.bin") == big);
 }
 
