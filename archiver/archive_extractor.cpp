@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "archiver/archive_reader.h"
 #include "archiver/entry_name.h"
 #include "archiver/entry_path.h"
 #include "archiver/entry_selection.h"
 #include "archiver/link_resolution.h"
+#include "archiver/made_links.h"
+#include "archiver/special_file.h"
 #include "archiver/staged_file.h"
 #include "archiver/utf8_locale.h"
 #include "platform/native_text.h"
@@ -164,7 +167,12 @@ class Extraction {
     std::optional<fs::path> relative = SafeEntryPath(name);
     if (!relative) return output_.AddError("Dangerous path refused : " + Gbk(name));
     if (*relative == ".") return;
-    if (!LinksStayInside(entry, *relative, name)) return;
+    // Nothing is looked at or touched through a link: it may lead anywhere.
+    if (std::optional<fs::path> link = FirstLinkOnTheWay(folder_, *relative)) {
+      return output_.AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(link->string()));
+    }
+    NoteFolders(*relative, archive_entry_filetype(entry) == AE_IFDIR);
+    if (IsSpecialFile(entry, name) || !LinksStayInside(entry, *relative, name)) return;
     const bool plainFile = IsPlainFile(entry);
     std::optional<Placement> placement = Destination(*relative);
     if (!placement) return;
@@ -181,31 +189,62 @@ class Extraction {
     }
     if (plainFile) {
       WritePlainFile(entry, name, *placement);
-    } else {
-      WriteThroughWriter(entry, name, placement->path);
+    } else if (WriteThroughWriter(entry, name, placement->path)) {
+      madeLinks_.Note(folder_, placement->path.lexically_relative(folder_), name);
     }
     ++files_;
+  }
+
+  // The folders that the entry goes through and into (and makes, for a
+  // folder entry), for the cleaning at the end.
+  void NoteFolders(const fs::path& relative, bool isFolder) {
+    fs::path folder;
+    folders_.insert(folder);
+    for (const fs::path& step : isFolder ? relative : relative.parent_path()) folders_.insert(folder /= step);
+  }
+
+  // Devices, FIFOs and sockets are never made, nor a hard link to one that
+  // stands in the folder.
+  bool IsSpecialFile(archive_entry* entry, const std::string& name) {
+    const char* kind = SpecialFileKind(archive_entry_filetype(entry));
+    const char* hardlink = archive_entry_hardlink_utf8(entry);
+    std::optional<fs::path> target = hardlink != nullptr ? SafeEntryPath(hardlink) : std::nullopt;
+    struct stat onDisk {};
+    if (kind == nullptr && target && ::lstat((folder_ / *target).c_str(), &onDisk) == 0) {
+      kind = SpecialFileKind(onDisk.st_mode);
+    }
+    if (kind != nullptr) output_.AddError(Gbk(name) + " : Special file refused (" + kind + ")");
+    return kind != nullptr;
+  }
+
+  // A symbolic link to `target` at `relative` resolves inside the folder,
+  // also through the links already on disk.
+  bool SymlinkStaysInside(const fs::path& relative, const std::string& target) {
+    return LinkStaysInside(relative, target) && ResolvesInsideOnDisk(folder_, relative.parent_path() / target);
+  }
+
+  bool RefuseLink(const std::string& name, const std::string& target) {
+    output_.AddError("Dangerous link path was ignored : " + Gbk(name) + " -> " + Gbk(target));
+    return false;
   }
 
   // Symbolic links must resolve inside the folder, also through the links
   // already on disk; hard links must name an entry inside it, and are
   // pointed at that entry's place on disk (the writer refuses to reach it
-  // through a link).
+  // through a link). A hard link to a symbolic link makes another such
+  // link where it stands, and is judged as that link.
   bool LinksStayInside(archive_entry* entry, const fs::path& relative, const std::string& name) {
     const char* symlink = archive_entry_symlink_utf8(entry);
-    if (archive_entry_filetype(entry) == AE_IFLNK &&
-        (symlink == nullptr || !LinkStaysInside(relative, symlink) ||
-         !ResolvesInsideOnDisk(folder_, relative.parent_path() / symlink))) {
-      output_.AddError("Dangerous link path was ignored : " + Gbk(name) + " -> " + Gbk(symlink ? symlink : ""));
-      return false;
+    if (archive_entry_filetype(entry) == AE_IFLNK && (symlink == nullptr || !SymlinkStaysInside(relative, symlink))) {
+      return RefuseLink(name, symlink ? symlink : "");
     }
     const char* hardlink = archive_entry_hardlink_utf8(entry);
     if (hardlink == nullptr) return true;
     std::optional<fs::path> target = SafeEntryPath(hardlink);
-    if (!target || *target == ".") {
-      output_.AddError("Dangerous link path was ignored : " + Gbk(name) + " -> " + Gbk(hardlink));
-      return false;
-    }
+    if (!target || *target == ".") return RefuseLink(name, hardlink);
+    std::error_code error;
+    fs::path linked = fs::read_symlink(folder_ / *target, error);
+    if (!error && !SymlinkStaysInside(relative, linked.string())) return RefuseLink(name, linked.string());
     archive_entry_set_hardlink_utf8(entry, (folder_ / *target).c_str());
     return true;
   }
@@ -234,8 +273,10 @@ class Extraction {
 
   bool MoveExistingAside(const fs::path& destination) {
     std::error_code error;
-    fs::rename(destination, FreeName(destination), error);
+    fs::path aside = FreeName(destination);
+    fs::rename(destination, aside, error);
     if (error) output_.AddError("Can not rename existing file " + Gbk(destination.string()));
+    if (!error) madeLinks_.Moved(destination.lexically_relative(folder_), aside.lexically_relative(folder_));
     return !error;
   }
 
@@ -260,14 +301,14 @@ class Extraction {
   }
 
   // Folders, links and hard links, which carry no data of their own but in
-  // rare tar forms.
-  void WriteThroughWriter(archive_entry* entry, const std::string& name, const fs::path& destination) {
+  // rare tar forms; true when the entry was made.
+  bool WriteThroughWriter(archive_entry* entry, const std::string& name, const fs::path& destination) {
     archive_entry_set_pathname_utf8(entry, destination.c_str());
     int result = archive_write_header(writer_.get(), entry);
     if (result < ARCHIVE_WARN) {
       output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
       stopped_ = result == ARCHIVE_FATAL;
-      return;
+      return false;
     }
     if (archive_entry_size(entry) > 0) {
       CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
@@ -280,6 +321,7 @@ class Extraction {
     if (archive_write_finish_entry(writer_.get()) < ARCHIVE_WARN) {
       output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
     }
+    return true;
   }
 
   void FileError(const std::string& name, const std::error_code& error) {
@@ -316,7 +358,22 @@ class Extraction {
     }
   }
 
+  // Once every entry has landed, whatever the order of the entries: no link
+  // made here leads out, and no temporary is left where entries went.
+  void CleanUp() {
+    for (const MadeLinks::Removal& removal : madeLinks_.RemoveThoseLeadingOut(folder_)) {
+      if (removal.error) {
+        output_.AddError(Gbk(removal.entry) + " : Dangerous link leads outside the folder and can not be removed : " +
+                         Gbk(removal.error.message()));
+      } else {
+        output_.AddError(Gbk(removal.entry) + " : Dangerous link removed, it leads outside the folder");
+      }
+    }
+    for (const fs::path& folder : folders_) StagedFile::RemoveStale(folder_, folder);
+  }
+
   ExtractOutcome Finish() {
+    CleanUp();
     if (writer_) archive_write_close(writer_.get());
     if (aborted_) {
       output_.AddAbort();
@@ -340,6 +397,8 @@ class Extraction {
   EntrySelection selection_;
   fs::path folder_;
   Writer writer_;
+  MadeLinks madeLinks_;
+  std::set<fs::path> folders_;  // below folder_, that entries went through
   archive* reader_ = nullptr;
   ExtractProgress progress_;
   std::uint64_t files_ = 0;

@@ -2,10 +2,12 @@
 // BCJ, BCJ2, solid), zip (also with a password), tar and the other formats
 // libarchive reads. Entries that would land outside the folder (absolute
 // names, ".." steps, links leading out, also through links on disk, writes
-// through links on disk) are refused with an error and the rest goes on.
-// A file takes its name only once it is whole: any failed write, damaged
-// data or abort leaves what stood there before. Progress is measured in
-// uncompressed bytes.
+// through links on disk) and devices, FIFOs and sockets are refused with an
+// error and the rest goes on; once every entry has landed, a link made that
+// leads out after all is removed as an error. A file takes its name only
+// once it is whole: any failed write, damaged data or abort leaves what
+// stood there before, and the temporaries of a killed extraction go with
+// the next one. Progress is measured in uncompressed bytes.
 #pragma once
 
 #include <cstdint>

@@ -61,4 +61,13 @@ bool ResolvesInsideOnDisk(const fs::path& root, const fs::path& relative) {
   return true;
 }
 
+std::optional<fs::path> FirstLinkOnTheWay(const fs::path& root, const fs::path& relative) {
+  fs::path way;
+  for (const fs::path& step : relative.parent_path()) {
+    way /= step;
+    if (IsSymlink(root / way)) return way;
+  }
+  return std::nullopt;
+}
+
 }  // namespace zorvek::archiver

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace zorvek::archiver {
 
@@ -12,5 +13,12 @@ namespace zorvek::archiver {
 // the way as the system would. Steps that do not exist yet are taken as
 // written.
 bool ResolvesInsideOnDisk(const std::filesystem::path& root, const std::filesystem::path& relative);
+
+// The first folder on the way to `relative` below `root` that is a
+// symbolic link on disk (below the root); empty when there is none.
+// Nothing is looked up, written, renamed or removed through such a step:
+// it may lead anywhere.
+std::optional<std::filesystem::path> FirstLinkOnTheWay(const std::filesystem::path& root,
+                                                       const std::filesystem::path& relative);
 
 }  // namespace zorvek::archiver

@@ -1,12 +1,16 @@
 #include "archiver/staged_file.h"
 
 #include <errno.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <random>
+#include <string_view>
+#include <vector>
 
 namespace zorvek::archiver {
 
@@ -21,13 +25,13 @@ int OpenFolderIn(int folder, const char* name) {
   return ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// The folder of `relative` below `root`, made step by step; -1 with errno
-// set when a step is a link or a file, or cannot be made.
-int OpenParentFolder(const fs::path& root, const fs::path& relative) {
+// The folder `relative` below `root`, made step by step when `make`; -1
+// with errno set when a step is a link or a file, or cannot be made.
+int OpenFolder(const fs::path& root, const fs::path& relative, bool make) {
   int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (const fs::path& part : relative.parent_path()) {
+  for (const fs::path& part : relative) {
     if (folder < 0) break;
-    if (::mkdirat(folder, part.c_str(), 0777) != 0 && errno != EEXIST) {
+    if (make && ::mkdirat(folder, part.c_str(), 0777) != 0 && errno != EEXIST) {
       int saved = errno;
       ::close(folder);
       errno = saved;
@@ -42,18 +46,60 @@ int OpenParentFolder(const fs::path& root, const fs::path& relative) {
   return folder;
 }
 
+// Temporaries are named ".extracting-" and eight lowercase hexadecimal
+// digits; a running extraction holds a lock on each of its own.
+constexpr std::string_view kTemporaryPrefix = ".extracting-";
+constexpr std::size_t kTemporaryDigits = 8;
+
 std::string TemporaryName() {
   static std::atomic<unsigned> counter{std::random_device{}()};
   char name[32];
-  std::snprintf(name, sizeof name, ".extracting-%08x", counter.fetch_add(0x9E3779B9u));
+  std::snprintf(name, sizeof name, "%s%08x", kTemporaryPrefix.data(), counter.fetch_add(0x9E3779B9u));
   return name;
+}
+
+bool IsTemporaryName(std::string_view name) {
+  return name.size() == kTemporaryPrefix.size() + kTemporaryDigits &&
+         name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix &&
+         name.find_first_not_of("0123456789abcdef", kTemporaryPrefix.size()) == std::string_view::npos;
+}
+
+std::vector<std::string> TemporaryNamesIn(int folder) {
+  std::vector<std::string> names;
+  int listed = ::dup(folder);
+  DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (listing == nullptr) {
+    if (listed >= 0) ::close(listed);
+    return names;
+  }
+  while (dirent* item = ::readdir(listing)) {
+    if (IsTemporaryName(item->d_name)) names.emplace_back(item->d_name);
+  }
+  ::closedir(listing);
+  return names;
+}
+
+// Removes the temporary `name` in `folder` when it is a plain file that no
+// running extraction holds. Only plain files are opened: opening a device
+// can act on it.
+void RemoveWhenStale(int folder, const std::string& name) {
+  struct stat before {};
+  if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return;
+  int file = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return;
+  struct stat opened {};
+  if (::fstat(file, &opened) == 0 && opened.st_ino == before.st_ino && opened.st_dev == before.st_dev &&
+      ::flock(file, LOCK_EX | LOCK_NB) == 0) {
+    ::unlinkat(folder, name.c_str(), 0);
+  }
+  ::close(file);
 }
 
 }  // namespace
 
 std::unique_ptr<StagedFile> StagedFile::Create(const fs::path& root, const fs::path& relative, mode_t mode,
                                                std::error_code& error) {
-  int folder = OpenParentFolder(root, relative);
+  int folder = OpenFolder(root, relative.parent_path(), true);
   if (folder < 0) {
     error = LastError();
     return nullptr;
@@ -62,6 +108,9 @@ std::unique_ptr<StagedFile> StagedFile::Create(const fs::path& root, const fs::p
     std::string name = TemporaryName();
     int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (file >= 0) {
+      // Held while the data is written: another extraction's cleaning
+      // passes the file by.
+      ::flock(file, LOCK_EX);
       error.clear();
       return std::unique_ptr<StagedFile>(new StagedFile(folder, file, name, relative.filename().string()));
     }
@@ -128,6 +177,13 @@ std::error_code StagedFile::RenameOver() {
   if (::renameat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str()) != 0) return LastError();
   placed_ = true;
   return {};
+}
+
+void StagedFile::RemoveStale(const fs::path& root, const fs::path& folder) {
+  int opened = OpenFolder(root, folder, false);
+  if (opened < 0) return;
+  for (const std::string& name : TemporaryNamesIn(opened)) RemoveWhenStale(opened, name);
+  ::close(opened);
 }
 
 }  // namespace zorvek::archiver

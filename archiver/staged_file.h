@@ -2,7 +2,8 @@
 // over it only once all its data is written and the file closed without
 // error. A failed or abandoned file is removed: no partial file ever
 // carries the destination's name, and a file that stood there before stays
-// as it was until the new one is complete.
+// as it was until the new one is complete. A temporary that a killed
+// process left behind is removed by the next extraction into its folder.
 #pragma once
 
 #include <sys/stat.h>
@@ -40,6 +41,11 @@ class StagedFile {
 
   // Puts the closed file in place of whatever carries its destination name.
   std::error_code RenameOver();
+
+  // Removes the temporaries that no running extraction holds from the
+  // folder `folder` below `root`, reached without following a link; files
+  // of other names, and other kinds of file, are never touched.
+  static void RemoveStale(const std::filesystem::path& root, const std::filesystem::path& folder);
 
  private:
   StagedFile(int folder, int file, std::string temporaryName, std::string finalName);

@@ -1,5 +1,6 @@
 #include "installer/test_archives.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "support/run_tool.h"
@@ -92,6 +93,31 @@ if utf8_flag:
 open(out, "wb").write(blob)
 )PY";
 
+// Members arrive as groups of six: type, name, link, data file, major, minor.
+const char kTypedTarScript[] = R"PY(
+import io, sys, tarfile
+out, args = sys.argv[1], sys.argv[2:]
+with tarfile.open(out, "w", format=tarfile.GNU_FORMAT) as t:
+    for i in range(0, len(args), 6):
+        kind, name, link, data, major, minor = args[i:i + 6]
+        data = open(data, "rb").read()
+        info = tarfile.TarInfo(name)
+        info.type, info.linkname, info.size = kind.encode(), link, len(data)
+        info.devmajor, info.devminor = int(major), int(minor)
+        t.addfile(info, io.BytesIO(data) if data else None)
+)PY";
+
+// Members arrive as triples: name, mode in octal, data file.
+const char kModedZipScript[] = R"PY(
+import sys, zipfile
+out, args = sys.argv[1], sys.argv[2:]
+with zipfile.ZipFile(out, "w") as z:
+    for i in range(0, len(args), 3):
+        info = zipfile.ZipInfo(args[i])
+        info.create_system, info.external_attr = 3, int(args[i + 1], 8) << 16
+        z.writestr(info, open(args[i + 2], "rb").read())
+)PY";
+
 std::string Hex(const std::string& bytes) {
   static const char kDigits[] = "0123456789abcdef";
   std::string hex;
@@ -179,6 +205,32 @@ fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries,
   std::vector<std::string> args = EntryArguments(archive, entries);
   args.insert(args.begin() + 1, flag == ZipNameFlag::kUtf8 ? "utf8" : "none");
   RunPython(kZipScript, args, archive.parent_path());
+  return archive;
+}
+
+fs::path MakeTypedTar(const fs::path& archive, const std::vector<TarMember>& members) {
+  std::vector<std::string> args = {archive.string()};
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const TarMember& m = members[i];
+    fs::path data = archive.string() + ".data" + std::to_string(i);
+    WriteFile(data, m.data);
+    args.insert(args.end(), {std::string(1, m.type), m.name, m.link, data.string(), std::to_string(m.major),
+                             std::to_string(m.minor)});
+  }
+  RunPython(kTypedTarScript, args, archive.parent_path());
+  return archive;
+}
+
+fs::path MakeModedZip(const fs::path& archive, const std::vector<ZipMember>& members) {
+  std::vector<std::string> args = {archive.string()};
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%o", members[i].mode);
+    fs::path data = archive.string() + ".data" + std::to_string(i);
+    WriteFile(data, members[i].data);
+    args.insert(args.end(), {members[i].name, mode, data.string()});
+  }
+  RunPython(kModedZipScript, args, archive.parent_path());
   return archive;
 }
 

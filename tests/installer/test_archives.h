@@ -54,6 +54,30 @@ enum class ZipNameFlag { kNone, kUtf8 };
 fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries,
                  ZipNameFlag flag = ZipNameFlag::kNone);
 
+// One member of a tar made by MakeTypedTar: `type` is the tar type flag
+// ('0' file, '1' hard link, '2' symbolic link, '3' character device, '4'
+// block device, '5' folder, '6' FIFO); ASCII names.
+struct TarMember {
+  char type;
+  std::string name;
+  std::string link = "";  // a link's target
+  std::string data = "";  // a file's content
+  int major = 0;          // a device's numbers
+  int minor = 0;
+};
+
+// A tar (GNU format) of `members` in their order.
+fs::path MakeTypedTar(const fs::path& archive, const std::vector<TarMember>& members);
+
+// A stored zip whose members carry Unix modes (file type included), with
+// the data as a link's target for a link: (name, mode, data).
+struct ZipMember {
+  std::string name;
+  unsigned mode;
+  std::string data = "";
+};
+fs::path MakeModedZip(const fs::path& archive, const std::vector<ZipMember>& members);
+
 // Compressible but not trivial data (letters a to p), so that decoding it
 // takes many blocks.
 std::string Pseudorandom(std::size_t size);
