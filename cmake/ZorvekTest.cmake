@@ -1,12 +1,40 @@
-# zorvek_add_test(NAME name SOURCES ... LIBS ...)
+# zorvek_add_test(NAME name SOURCES ... LIBS ...
+#                 [TIMEOUT seconds] [TEST_TIMEOUTS test seconds ...])
 # One gtest executable per subsystem area; each test case is registered with CTest.
+#
+# Every test case gets a TIMEOUT, so that one that hangs fails within minutes:
+# ZORVEK_TEST_TIMEOUT by default, a few times what a test that runs in-process
+# needs on a busy machine. An area whose tests run real programs asks for
+# more with TIMEOUT; a single slow test names itself in TEST_TIMEOUTS.
 include(GoogleTest)
+set(ZORVEK_TEST_TIMEOUT 30)
+
 function(zorvek_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;TEST_TIMEOUTS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT ${ZORVEK_TEST_TIMEOUT})
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
+  zorvek_set_test_timeouts(${T_NAME} ${T_TEST_TIMEOUTS})
+endfunction()
+
+# The test cases are only known once the executable is built and listed, so
+# their own time-outs are set by a file that CTest reads after the list.
+function(zorvek_set_test_timeouts target)
+  if(NOT ARGN)
+    return()
+  endif()
+  set(lines "")
+  while(ARGN)
+    list(POP_FRONT ARGN test seconds)
+    string(APPEND lines "set_tests_properties(\"${test}\" PROPERTIES TIMEOUT ${seconds})\n")
+  endwhile()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_timeouts.cmake")
+  file(WRITE "${file}" "${lines}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()

@@ -55,11 +55,7 @@ StartupEnvironment::StartupEnvironment() {
     if (beforeLaunch) beforeLaunch();
     {
       std::lock_guard lock(mutex_);
-      if (!samePortsEveryLaunch || ports_.rpcPort.empty()) {
-        ports_.rpcPort = std::to_string(FreeTcpPort());
-        ports_.listenPort = std::to_string(FreeTcpPort());
-        ports_.dhtPort = std::to_string(FreeTcpPort());
-      }
+      if (!samePortsEveryLaunch || ports_.rpcPort.empty()) UseFreeEnginePorts(ports_);
       options.rpcPort = ports_.rpcPort;
       options.listenPort = ports_.listenPort;
       options.dhtPort = ports_.dhtPort;

@@ -8,6 +8,7 @@
 
 #include "archiver/archive_extractor.h"
 #include "installer/test_archives.h"
+#include "support/child_wait.h"
 
 namespace zorvek::archiver {
 namespace {
@@ -153,12 +154,15 @@ TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
     ::_exit(outcome);
   }
   ::close(pipe[1]);
+  // The report is smaller than the pipe holds, so the child never waits for
+  // this end to read it.
+  int status = 0;
+  bool exited = test::WaitForChildExit(child, std::chrono::seconds(20), &status);
   std::string text;
   char buffer[4096];
   for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
   ::close(pipe[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(exited) << "still running after 20 s, killed\n" << text;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ExtractOutcome::kErrors)) << text;
   EXPECT_NE(text.find("ERROR: data/big.bin : File too large"), std::string::npos) << text;

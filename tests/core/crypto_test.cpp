@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
 #include "core/block_padding.h"
 #include "core/crc32.h"
 #include "core/crypto_provider.h"
 #include "core/hex_text.h"
 #include "core/md5_hash.h"
 #include "core/symmetric_cipher.h"
+#include "support/run_tool.h"
+#include "support/temp_files.h"
 
 namespace zorvek {
 namespace {
@@ -22,22 +18,15 @@ Bytes Hex(std::string_view hex) { return DecodeHexText(hex); }
 // reference for a cipher over data that is already padded.
 Bytes OpensslEncrypt(const std::string& cipher, const Bytes& key, const Bytes& iv, const Bytes& data,
                      bool decrypt = false) {
-  char path[] = "/tmp/zorvek_enc_XXXXXX";
-  int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
-  close(fd);
-  std::string command = "openssl enc -provider legacy -provider default -nopad " + std::string(decrypt ? "-d " : "") +
-                        "-" + cipher + " -K " + EncodeHexUpper(key) +
-                        (iv.empty() ? "" : " -iv " + EncodeHexUpper(iv)) + " -in " + path + " 2>/dev/null";
-  Bytes out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    int c;
-    while ((c = fgetc(pipe)) != EOF) out.push_back(static_cast<std::uint8_t>(c));
-    pclose(pipe);
-  }
-  unlink(path);
-  return out;
+  test::TempFolder folder;
+  test::WriteFile(folder.path() / "in", std::string(data.begin(), data.end()));
+  std::vector<std::string> argv = {"openssl", "enc", "-provider", "legacy", "-provider", "default", "-nopad",
+                                   "-" + cipher, "-K", EncodeHexUpper(key), "-in", "in", "-out", "out"};
+  if (decrypt) argv.push_back("-d");
+  if (!iv.empty()) argv.insert(argv.end(), {"-iv", EncodeHexUpper(iv)});
+  EXPECT_EQ(test::RunTool(argv, folder.path()), 0) << cipher;
+  std::string out = test::ReadFile(folder.path() / "out");
+  return Bytes(out.begin(), out.end());
 }
 
 Bytes Join(Bytes a, const Bytes& b) {

@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "core/directory_tree.h"
 #include "core/process_start.h"
+#include "support/child_wait.h"
 #include "support/utf8.h"
 
 namespace zorvek {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class TempFolder : public ::testing::Test {
  protected:
@@ -67,8 +67,7 @@ TEST_F(StartProcessTest, StartsInTheProgramsFolder) {
   ASSERT_NE(pid, 0u);
   EXPECT_EQ(folder, root_ + "/app dir/");
   EXPECT_EQ(info.processId, pid);
-  int status = 0;
-  ASSERT_EQ(waitpid(static_cast<pid_t>(pid), &status, 0), static_cast<pid_t>(pid));
+  ASSERT_TRUE(test::WaitForChildExit(static_cast<pid_t>(pid), 10s));
 
   std::stringstream where, args;
   where << std::ifstream(root_ + "/app dir/where.txt").rdbuf();
@@ -90,8 +89,7 @@ TEST_F(StartProcessTest, RelativePathCountsFromTheCurrentFolder) {
   fs::current_path(previous);
   ASSERT_NE(pid, 0u);
   EXPECT_EQ(folder, "sub/");
-  int status = 0;
-  ASSERT_EQ(waitpid(static_cast<pid_t>(pid), &status, 0), static_cast<pid_t>(pid));
+  ASSERT_TRUE(test::WaitForChildExit(static_cast<pid_t>(pid), 10s));
   std::stringstream where;
   where << std::ifstream(root_ + "/sub/where.txt").rdbuf();
   EXPECT_EQ(where.str(), root_ + "/sub\n");

@@ -16,22 +16,11 @@
 
 #include "engine/engine_archive.h"
 #include "platform/zip_extract.h"
+#include "support/process_stat.h"
 
 namespace zorvek::test {
 
 namespace fs = std::filesystem;
-
-int FreeTcpPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 std::string UnpackEngine(const std::string& folder) {
   auto payload = EmbeddedPayload(Aria2ZipX64);
@@ -42,21 +31,9 @@ std::string UnpackEngine(const std::string& folder) {
 
 namespace {
 
-char ProcessState(pid_t pid) {
-  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
-}
-
 bool Alive(pid_t pid) {
-  char state = ProcessState(pid);
+  char state = ReadProcessStat(pid).state;
   return state != 0 && state != 'Z' && state != 'X';
-}
-
-pid_t ParentOf(pid_t pid) {
-  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  std::size_t close = stat.rfind(')');
-  return close == std::string::npos || close + 4 >= stat.size() ? 0 : std::atoi(stat.c_str() + close + 4);
 }
 
 std::set<std::string> SocketInodes(pid_t pid) {
@@ -133,7 +110,8 @@ std::vector<pid_t> ZombieChildren() {
     std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     pid_t pid = std::atoi(name.c_str());
-    if (ParentOf(pid) == getpid() && ProcessState(pid) == 'Z') zombies.push_back(pid);
+    ProcessStat stat = ReadProcessStat(pid);
+    if (stat.parent == getpid() && stat.state == 'Z') zombies.push_back(pid);
   }
   return zombies;
 }
@@ -146,6 +124,16 @@ bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+bool WaitForProcessesRunning(const std::string& exePath, const std::vector<pid_t>& pids,
+                             std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (ProcessesRunning(exePath) != pids) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 void KillProcessesRunning(const std::string& exePath) {

@@ -1,7 +1,7 @@
-// Helpers for tests that run the real engine: free ports, the engine
-// unpacked from the program's own archive, and a look at the engine's
-// processes and sockets through /proc. The throw-away folders and file
-// helpers these tests use come along from support/temp_files.h.
+// Helpers for tests that run the real engine: the engine unpacked from the
+// program's own archive, and a look at the engine's processes and sockets
+// through /proc. The free ports, throw-away folders and file helpers these
+// tests use come along from support/.
 #pragma once
 
 #include <sys/types.h>
@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "support/free_ports.h"
 #include "support/temp_files.h"
 
 namespace zorvek::test {
-
-// A TCP port on loopback that was free a moment ago.
-int FreeTcpPort();
 
 // Writes the embedded "Aria2.zip" into `folder`, extracts it there as
 // start-up does, and returns the path of the unpacked aria2c.
@@ -29,6 +27,11 @@ bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout);
 
 // Processor time (user and system) that `pid` has used so far, in seconds.
 double CpuSeconds(pid_t pid);
+
+// Waits until the processes running `exePath` are exactly `pids` (in the
+// order /proc lists them); false when they still are not after `timeout`.
+bool WaitForProcessesRunning(const std::string& exePath, const std::vector<pid_t>& pids,
+                             std::chrono::milliseconds timeout);
 
 // Children of this process that have ended but were never reaped.
 std::vector<pid_t> ZombieChildren();

@@ -22,6 +22,7 @@
 #include "engine_harness.h"
 #include "platform/process.h"
 #include "state/program_state.h"
+#include "support/child_wait.h"
 #include "support/range_file_server.h"
 
 namespace zorvek {
@@ -44,9 +45,7 @@ class RealEngine : public ::testing::Test {
     SetPublicIpPageUrl("");  // never leave this machine
     exe_ = test::UnpackEngine(folder_.Path());
     options_.exePath = exe_;
-    options_.rpcPort = std::to_string(test::FreeTcpPort());
-    options_.listenPort = std::to_string(test::FreeTcpPort());
-    options_.dhtPort = std::to_string(test::FreeTcpPort());
+    test::UseFreeEnginePorts(options_);
   }
   void TearDown() override { test::KillProcessesRunning(exe_); }
 
@@ -122,6 +121,8 @@ TEST_F(RealEngine, LaunchWaitsForTheRpcPortOfAnEngineThatIsEnding) {
   pid_t ending = EnginePid();
   ShutdownAria2Engine();
   ASSERT_EQ(StartAria2Engine(options_), 1);
+  // The port is free before the old engine has quite ended.
+  EXPECT_TRUE(test::WaitForProcessEnd(ending, 15s));
   std::vector<pid_t> running = test::ProcessesRunning(exe_);
   ASSERT_EQ(running.size(), 1u);
   EXPECT_NE(running[0], ending);
@@ -131,7 +132,10 @@ TEST_F(RealEngine, AnRpcPortThatStaysHeldFailsTheLaunch) {
   ASSERT_EQ(StartAria2Engine(options_), 1);
   pid_t running = EnginePid();
   EXPECT_EQ(StartAria2Engine(options_), 0);
-  EXPECT_EQ(test::ProcessesRunning(exe_), std::vector<pid_t>{running});
+  // The engine started anyway cannot listen and ends by itself; the one
+  // running is left alone.
+  EXPECT_TRUE(test::WaitForProcessesRunning(exe_, {running}, 15s))
+      << ::testing::PrintToString(test::ProcessesRunning(exe_));
 }
 
 TEST_F(RealEngine, WrongSecretOrNoListeningEngineGivesZero) {
@@ -163,7 +167,7 @@ TEST_F(RealEngine, EndsWhenTheOwningProcessEnds) {
   ASSERT_NE(engine, 0);
 
   kill(owner, SIGKILL);
-  waitpid(owner, nullptr, 0);
+  ASSERT_TRUE(test::WaitForChildExit(owner, 5s));
   EXPECT_TRUE(test::WaitForProcessEnd(engine, 15s));
 }
 
@@ -265,24 +269,25 @@ TEST_F(RealEngine, ProgramKilledMidDownloadResumesWhenStartedAgainAtOnce) {
   server.SetRate(256 * 1024);
   fs::create_directories(downloads_);
   platform::SpawnRequest owner;
+  const std::string progressed = folder_.Path() + "progressed";
   owner.argv = {ZORVEK_ENGINE_OWNER, exe_, options_.rpcPort, options_.listenPort, options_.dhtPort,
-                server.Url("/big.bin"), downloads_, "big.bin"};
+                server.Url("/big.bin"), downloads_, "big.bin", progressed};
   pid_t program = platform::SpawnProcess(owner);
   ASSERT_NE(program, 0);
   std::shared_ptr<void> killAtEnd(nullptr, [program](void*) {
     kill(program, SIGKILL);
-    waitpid(program, nullptr, 0);
+    test::WaitForChildExit(program, 5s);
   });
-  const std::string file = ConvertGbkTextToUtf8(downloads_ + "big.bin");
+  // The program's engine has bytes of the download (the size of the file
+  // would not tell: the allocation sets it before any byte arrives).
   auto deadline = std::chrono::steady_clock::now() + 30s;
-  auto hasBytes = [&] {
-    std::error_code error;
-    auto size = fs::file_size(file, error);
-    return !error && size > 0;
-  };
-  while (!hasBytes() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(hasBytes());
+  while (!fs::exists(progressed) && waitpid(program, nullptr, WNOHANG) == 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(fs::exists(progressed));
   ASSERT_EQ(waitpid(program, nullptr, WNOHANG), 0);  // still running
+  const std::string file = ConvertGbkTextToUtf8(downloads_ + "big.bin");
 
   killAtEnd.reset();
   ASSERT_EQ(StartAria2Engine(options_), 1);

@@ -8,12 +8,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "platform/loopback_port.h"
 #include "platform/process.h"
+#include "support/process_stat.h"
 
 namespace zorvek::platform {
 namespace {
@@ -21,16 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // True while `pid` is our child in any state, a zombie included.
-bool IsOurChild(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return false;
-  char state = 0;
-  pid_t parent = 0;
-  std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent);
-  return parent == getpid();
-}
+bool IsOurChild(pid_t pid) { return test::ReadProcessStat(pid).parent == getpid(); }
 
 pid_t Start(std::vector<std::string> argv) {
   SpawnRequest request;

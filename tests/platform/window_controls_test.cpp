@@ -106,7 +106,8 @@ TEST_F(WindowControlsTest, TimerPeriodStartsAnewAndZeroStops) {
     if (++ticks == 2) controls_.SetPeriod("时钟", 0);
   }));
   controls_.SetPeriod("时钟", 1);
-  QTest::qWait(50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 5000));
+  QTest::qWait(50);  // time for more ticks, were the timer still running
   EXPECT_EQ(ticks, 2);
 }
 

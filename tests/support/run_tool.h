@@ -2,22 +2,29 @@
 // test programs built without the support library share it too.
 #pragma once
 
-#include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/child_wait.h"
 
 extern char** environ;
 
 namespace zorvek::test {
 
+// A tool makes a test's files within seconds.
+constexpr std::chrono::seconds kToolDeadline{20};
+
 // Runs `argv` (found on PATH, no shell) in `folder` with its standard output
-// thrown away; the exit status, or -1 when it did not start or did not exit.
-inline int RunTool(const std::vector<std::string>& argv, const std::filesystem::path& folder) {
+// thrown away; the exit status, or -1 when it did not start or did not exit
+// (one still running after `deadline` is killed).
+inline int RunTool(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                   std::chrono::milliseconds deadline = kToolDeadline) {
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -30,11 +37,7 @@ inline int RunTool(const std::vector<std::string>& argv, const std::filesystem::
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
-  pid_t waited;
-  do {
-    waited = ::waitpid(pid, &status, 0);
-  } while (waited == -1 && errno == EINTR);
-  if (waited != pid) return -1;
+  if (!WaitForChildExit(pid, deadline, &status)) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

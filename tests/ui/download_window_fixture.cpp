@@ -91,9 +91,7 @@ void DownloadWindowTest::TearDown() {
 void DownloadWindowTest::StartEngine() {
   EngineLaunchOptions options;
   options.exePath = UnpackEngine(env.AppData() + "datatemp/");
-  options.rpcPort = std::to_string(FreeTcpPort());
-  options.listenPort = std::to_string(FreeTcpPort());
-  options.dhtPort = std::to_string(FreeTcpPort());
+  UseFreeEnginePorts(options);
   ASSERT_EQ(StartAria2Engine(options), 1);
 }
 

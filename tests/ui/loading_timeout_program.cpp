@@ -37,9 +37,7 @@ int main() {
     return test::CannedReply{.status = 404, .headers = {}, .body = ""};
   });
   SetEngineStarter([](EngineLaunchOptions options) {
-    options.rpcPort = std::to_string(test::FreeTcpPort());
-    options.listenPort = std::to_string(test::FreeTcpPort());
-    options.dhtPort = std::to_string(test::FreeTcpPort());
+    test::UseFreeEnginePorts(options);
     return StartAria2Engine(options);
   });
   test::RecordingMessageBox messageBox;

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/engine_harness.h"
 #include "support/child_environment.h"
+#include "support/child_wait.h"
 #include "support/temp_files.h"
 
 extern char** environ;
@@ -21,8 +23,13 @@ extern char** environ;
 namespace zorvek {
 namespace {
 
-// Runs `program` in its own environment (test::ChildEnvironment), its standard error into `errors`; the
-// exit status, or -1.
+// The program ends within seconds; one still running after this is killed.
+constexpr std::chrono::seconds kProgramDeadline{30};
+constexpr int kStillRunning = -2;
+
+// Runs `program` in its own environment (test::ChildEnvironment), its
+// standard error into `errors`; the exit status, -1 when it did not start
+// or exit, or kStillRunning.
 int RunWithDataHome(const std::string& program, const std::string& dataHome, const std::string& errors) {
   std::vector<std::string> env = test::ChildEnvironment(dataHome);
   std::vector<char*> envp;
@@ -38,8 +45,7 @@ int RunWithDataHome(const std::string& program, const std::string& dataHome, con
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  if (!test::WaitForChildExit(pid, kProgramDeadline, &status)) return kStillRunning;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -50,6 +56,7 @@ TEST(ProgramEnd, LoadingTimeOutWhileStartUpRunsEndsCleanlyWithTheEngine) {
   int status = RunWithDataHome(ZORVEK_LOADING_TIMEOUT_PROGRAM, dataHome.Path(), errors);
 
   std::string report = test::ReadFile(errors);
+  ASSERT_NE(status, kStillRunning) << "still running after " << kProgramDeadline.count() << " s, killed\n" << report;
   EXPECT_EQ(status, 0) << report;
   EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
   // The engine was started and went with the program.

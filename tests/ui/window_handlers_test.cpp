@@ -11,9 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "app/startup_fixture.h"
 #include "engine/engine_harness.h"
@@ -232,9 +230,11 @@ TEST_F(WindowHandlersTest, LaunchStartsTheInstalledProgramInItsFolderAndCloses) 
     EXPECT_TRUE(window_.isNull());
     EXPECT_EQ(transition.modes.back(), platform::kTransitionOut);
     const std::string marker = c.expectedFolder + "/started.txt";
-    for (int i = 0; i < 100 && !fs::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::string started = test::ReadFile(marker);
-    ASSERT_FALSE(started.empty());
+    // The game runs on its own: wait until it has written its whole line.
+    std::string started;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (started = test::ReadFile(marker)).find('\n') != std::string::npos; },
+                                10000))
+        << started;
     EXPECT_TRUE(fs::equivalent(started.substr(0, started.find('\n')), c.expectedFolder)) << started;
   }
 }
