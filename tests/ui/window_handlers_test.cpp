@@ -105,7 +105,7 @@ TEST_F(WindowHandlersTest, LocationPageOffersTheSavedFolderOrTheProgramFolder) {
 
 TEST_F(WindowHandlersTest, BrowseEndsBothFoldersWithSlashAndRefusesAnEmptyChoice) {
   ShowPage(2);
-  chooser.answers = {"/srv/游戏", "/", ""};
+  chooser.answers = {QStringLiteral("/srv/游戏"), QStringLiteral("/"), QString()};
   Click(u"按钮EX3");
   EXPECT_EQ(controls().Text("下载目录"), "/srv/游戏/");
   Click(u"按钮EX3");
@@ -125,7 +125,7 @@ TEST_F(WindowHandlersTest, BrowseEndsBothFoldersWithSlashAndRefusesAnEmptyChoice
   // folder still gets its slash, and the button comes back.
   controls().SetText("下载目录", "/data/dl");
   controls().SetText("按钮EX2", "开始安装");
-  chooser.answers = {"/opt/游戏"};
+  chooser.answers = {QStringLiteral("/opt/游戏")};
   Click(u"按钮EX3");
   EXPECT_EQ(chooser.titles.back(), "选择安装目录");
   EXPECT_EQ(controls().Text("安装目录"), "/opt/游戏/");

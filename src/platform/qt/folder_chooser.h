@@ -2,6 +2,8 @@
 // trailing "/" unless it is the root, or an empty text when cancelled.
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -9,10 +11,11 @@
 
 namespace zorvek::platform {
 
+// The dialog itself: the folder as the OS names it, empty when cancelled.
 class FolderChooserService {
  public:
   virtual ~FolderChooserService() = default;
-  virtual std::string Choose(std::string_view title) = 0;
+  virtual QString Choose(std::string_view title) = 0;
 };
 
 template <>
