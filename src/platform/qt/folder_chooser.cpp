@@ -24,10 +24,10 @@ FolderChooserService& Seam<FolderChooserService>::Real() {
   return service;
 }
 
-std::string ChooseFolder(std::string_view title) {
+std::optional<std::string> ChooseFolder(std::string_view title) {
   QString folder = Seam<FolderChooserService>::Get().Choose(title);
   while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
-  return GbkFromQString(folder);
+  return ExactGbkFromQString(folder);
 }
 
 }  // namespace zorvek::platform

@@ -1,9 +1,12 @@
 // The runtime's folder chooser: returns the chosen folder (GBK) without a
 // trailing "/" unless it is the root, or an empty text when cancelled.
+// A folder whose name holds a character that GBK cannot represent comes
+// back as nothing: in GBK it would name another folder.
 #pragma once
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,6 @@ class FolderChooserService {
 template <>
 FolderChooserService& Seam<FolderChooserService>::Real();
 
-std::string ChooseFolder(std::string_view title);
+std::optional<std::string> ChooseFolder(std::string_view title);
 
 }  // namespace zorvek::platform
