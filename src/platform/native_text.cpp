@@ -3,16 +3,25 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace zorvek::platform {
 
 namespace {
 
+struct Converted {
+  std::string text;
+  bool whole = true;  // no sequence was replaced
+};
+
 // Converts with `replacement` for a sequence the target cannot take.
-std::string Convert(const char* to, const char* from, std::string_view in, const char* replacement) {
-  std::string out;
+Converted Convert(const char* to, const char* from, std::string_view in, const char* replacement) {
+  Converted out;
   iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    out.whole = in.empty();
+    return out;
+  }
   char* src = const_cast<char*>(in.data());
   std::size_t left = in.size();
   char buffer[4096];
@@ -20,9 +29,10 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
     char* dst = buffer;
     std::size_t room = sizeof buffer;
     std::size_t rc = iconv(cd, &src, &left, &dst, &room);
-    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    out.text.append(buffer, static_cast<std::size_t>(dst - buffer));
     if (rc != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-    out.append(replacement);
+    out.text.append(replacement);
+    out.whole = false;
     ++src;
     --left;
   }
@@ -30,10 +40,18 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
   return out;
 }
 
+Converted ConvertToGbk(std::string_view utf8) { return Convert("CP936", "UTF-8", utf8, "?"); }
+
 }  // namespace
 
-std::string NativeFromGbk(std::string_view gbk) { return Convert("UTF-8", "CP936", gbk, "\xEF\xBF\xBD"); }
+std::string NativeFromGbk(std::string_view gbk) { return Convert("UTF-8", "CP936", gbk, "\xEF\xBF\xBD").text; }
 
-std::string GbkFromNative(std::string_view utf8) { return Convert("CP936", "UTF-8", utf8, "?"); }
+std::string GbkFromNative(std::string_view utf8) { return ConvertToGbk(utf8).text; }
+
+std::optional<std::string> ExactGbkFromNative(std::string_view utf8) {
+  Converted gbk = ConvertToGbk(utf8);
+  if (!gbk.whole) return std::nullopt;
+  return std::move(gbk.text);
+}
 
 }  // namespace zorvek::platform

@@ -12,6 +12,7 @@
 #include "ui/main_window_installation.h"
 #include "ui/main_window_pages.h"
 #include "ui/running_download.h"
+#include "ui/unusable_folder_name.h"
 
 namespace zorvek {
 
@@ -56,10 +57,20 @@ void SubmitDownload() {
   State().gid = SubmitDownloadRequest(BuildDownloadRequest(*service, url));
 }
 
+// Both boxes, whichever is shown: what follows uses the hidden one too.
+bool FolderNamesAreWhole(const platform::WindowControls& controls) {
+  return controls.ExactText("下载目录") && controls.ExactText("安装目录");
+}
+
 }  // namespace
 
 void OnStartButtonClicked() {
   platform::WindowControls& controls = MainWindowControls();
+  // Refused before anything is measured, saved, submitted or extracted.
+  if (!FolderNamesAreWhole(controls)) {
+    ShowUnusableFolderName(controls);
+    return;
+  }
   const Text downloadFolder = controls.Text("下载目录");
   MeasureDownloadDrive(downloadFolder);
   controls.SetPage("选择夹EX1", kProgressPage);

@@ -1,8 +1,11 @@
+#include <optional>
+
 #include "platform/download_folder.h"
 #include "platform/qt/folder_chooser.h"
 #include "ui/download_config.h"
 #include "ui/main_window.h"
 #include "ui/main_window_pages.h"
+#include "ui/unusable_folder_name.h"
 #include "ui/window_handlers.h"
 
 namespace zorvek {
@@ -20,10 +23,14 @@ void OpenLocationPage() {
   controls.SetText("下载目录", DownloadConfigExists() ? ReadSavedDownloadFolder() : platform::DefaultDownloadFolder());
 }
 
-void ChooseFolderInto(const char* title, const char* folderBox) {
+// False when the chosen folder's name cannot be used; the box is then left
+// empty, so that folder is never started with.
+bool ChooseFolderInto(const char* title, const char* folderBox) {
   platform::WindowControls& controls = MainWindowControls();
-  controls.SetText(folderBox, platform::ChooseFolder(title));
+  std::optional<Text> folder = platform::ChooseFolder(title);
+  controls.SetText(folderBox, folder.value_or(Text()));
   controls.SetVisible("按钮EX2", true);
+  return folder.has_value();
 }
 
 void EndWithSlash(const char* folderBox) {
@@ -43,6 +50,13 @@ void RefuseEmptyFolder(const char* folderBox) {
   controls.SetVisible("按钮EX2", false);
 }
 
+// As for an empty folder, the button stays away until another is chosen.
+void RefuseUnusableFolderName() {
+  platform::WindowControls& controls = MainWindowControls();
+  ShowUnusableFolderName(controls);
+  controls.SetVisible("按钮EX2", false);
+}
+
 }  // namespace
 
 void OnCustomInstallLabelClicked() { OpenLocationPage(); }
@@ -53,11 +67,16 @@ void OnBackButtonClicked() { MainWindowControls().SetPage("选择夹EX1", kStart
 
 void OnBrowseButtonClicked() {
   const Text mode = MainWindowControls().Text("按钮EX2");
-  if (mode == kDownloadButtonText) ChooseFolderInto("选择下载目录", "下载目录");
-  if (mode == kInstallButtonText) ChooseFolderInto("选择安装目录", "安装目录");
+  bool nameUsable = true;
+  if (mode == kDownloadButtonText) nameUsable = ChooseFolderInto("选择下载目录", "下载目录");
+  if (mode == kInstallButtonText) nameUsable = ChooseFolderInto("选择安装目录", "安装目录");
   // Both boxes, whichever is shown: the hidden one is used later too.
   EndWithSlash("下载目录");
   EndWithSlash("安装目录");
+  if (!nameUsable) {
+    RefuseUnusableFolderName();
+    return;
+  }
   if (mode == kDownloadButtonText) RefuseEmptyFolder("下载目录");
   if (mode == kInstallButtonText) RefuseEmptyFolder("安装目录");
 }

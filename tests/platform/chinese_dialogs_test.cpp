@@ -92,13 +92,13 @@ TEST_F(ChineseDialogsTest, MessageBoxButtonsReadInChineseAndKeepTheirResults) {
 }
 
 TEST_F(ChineseDialogsTest, FolderChooserReadsInChinese) {
-  std::string chosen = "not run";
+  QString chosen = QStringLiteral("not run");
   SeenDialog seen = ReadAndPress([&] { chosen = Seam<FolderChooserService>::Real().Choose("选择下载目录"); },
                                  QStringLiteral("取消"));
   EXPECT_TRUE(seen.buttons.contains(QStringLiteral("选择"))) << seen.buttons.join(u',').toStdString();
   EXPECT_TRUE(seen.buttons.contains(QStringLiteral("取消"))) << seen.buttons.join(u',').toStdString();
   EXPECT_TRUE(seen.labels.contains(QStringLiteral("查找范围："))) << seen.labels.join(u',').toStdString();
-  EXPECT_EQ(chosen, "");  // cancelled
+  EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();  // cancelled
 }
 
 }  // namespace

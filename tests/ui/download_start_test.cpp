@@ -2,6 +2,7 @@
 // downloads from a local server, the share service is a local copy, and
 // the archiver, loaded from memory, installs the package.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -20,8 +21,10 @@
 #include "state/program_state.h"
 #include "support/fake_web_server.h"
 #include "support/range_file_server.h"
+#include "support/utf8.h"
 #include "ui/download_config.h"
 #include "ui/download_window_fixture.h"
+#include "ui/location_page.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
 
@@ -222,6 +225,70 @@ TEST_F(DownloadStartTest, ResolvedShareAsksForTheFolderThenInstallsTheCompletePa
   // The dialog timer is stopped once extraction is over, whether or not it
   // caught the small package's dialog in time.
   for (const char* timer : {"时钟1", "时钟2", "时钟3"}) EXPECT_EQ(controls().Period(timer), 0) << timer;
+}
+
+// Types `text` (UTF-8) into a folder edit box, as the user would.
+void TypeInto(const char* box, const std::string& text) {
+  auto* edit = qobject_cast<QLineEdit*>(MainWindowControls().Find(box));
+  ASSERT_NE(edit, nullptr) << box;
+  edit->setText(QString::fromStdString(text));
+}
+
+// Every name under `folder` that holds a "?".
+std::vector<std::string> QuestionMarkNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename().string().find('?') != std::string::npos) names.push_back(entry.path().string());
+  }
+  return names;
+}
+
+// A typed folder whose name holds a character that GBK has no form for
+// would read back with "?" in its place: the download or the installation
+// would go to (and make) another folder. The start button refuses it with
+// the popup before anything is written: no page change, no saved folder,
+// no submission, no timer, no extraction.
+TEST_F(DownloadStartTest, TypedFolderWhoseNameGbkCannotHoldIsRefusedBeforeAnythingIsWritten) {
+  StartEngine();
+  RangeFileServer server("pkg.7z", test::Packages().sevenZip);
+  State().serviceName = "直连";
+  State().shareLink = server.Url("/pkg.7z");
+  struct Case {
+    LocationMode mode;
+    const char* box;
+    const char8_t* name;
+  };
+  const Case cases[] = {{LocationMode::kDownload, "下载目录", u8"下载😀"},
+                        {LocationMode::kInstall, "安装目录", u8"安装𠀀"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    const std::string folder = folder_.Path() + test::Utf8(c.name) + "/";
+    fs::create_directory(folder);
+    if (c.mode == LocationMode::kInstall) {
+      PlacePackage("游戏包.7z", test::Packages().sevenZip);
+    } else {
+      State().packageFileName = "游戏包.7z";
+    }
+    OpenLocationPage();
+    SetLocationMode(controls(), c.mode);
+    TypeInto(c.box, folder);
+
+    Click(u"按钮EX2");
+    EXPECT_EQ(controls().Page("选择夹EX1"), 2);
+    EXPECT_TRUE(controls().Visible("窗口EX2"));
+    EXPECT_TRUE(controls().Visible("信息框_内容"));
+    EXPECT_EQ(controls().Text("信息框_内容"), "文件夹名称含有无法识别的字符，请选择其他文件夹");
+    EXPECT_FALSE(DownloadConfigExists());
+    EXPECT_EQ(State().gid, "");
+    EXPECT_EQ(controls().Period("时钟1"), 0);
+    EXPECT_EQ(controls().Period("时钟2"), 0);
+    if (c.mode == LocationMode::kDownload) {
+      EXPECT_EQ(controls().Text("安装目录"), "");
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(QuestionMarkNames(folder_.Path()), std::vector<std::string>{});
+    controls().SetVisible("窗口EX2", false);
+  }
 }
 
 // A package so small that extraction is over before the dialog timer first

@@ -1,6 +1,7 @@
 // Recording stand-ins for the platform services the window handlers use
 // that a test cannot let loose: the folder chooser (answers given in
-// advance), the music player and the transition effect.
+// advance, as the OS names the folders), the music player and the
+// transition effect.
 #pragma once
 
 #include <deque>
@@ -15,14 +16,14 @@ namespace zorvek::test {
 
 class AnsweringFolderChooser : public platform::FolderChooserService {
  public:
-  std::string Choose(std::string_view title) override {
+  QString Choose(std::string_view title) override {
     titles.emplace_back(title);
     if (answers.empty()) return {};
-    std::string answer = answers.front();
+    QString answer = answers.front();
     answers.pop_front();
     return answer;
   }
-  std::deque<std::string> answers;
+  std::deque<QString> answers;
   std::vector<std::string> titles;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/engine_harness.h"
 #include "platform/paths.h"
 #include "state/program_state.h"
+#include "support/utf8.h"
 #include "ui/loading_window.h"
 #include "ui/main_window.h"
 #include "ui/qt_test_app.h"
@@ -103,7 +104,7 @@ TEST_F(WindowHandlersTest, LocationPageOffersTheSavedFolderOrTheProgramFolder) {
 
 TEST_F(WindowHandlersTest, BrowseEndsBothFoldersWithSlashAndRefusesAnEmptyChoice) {
   ShowPage(2);
-  chooser.answers = {"/srv/游戏", "/", ""};
+  chooser.answers = {QStringLiteral("/srv/游戏"), QStringLiteral("/"), QString()};
   Click(u"按钮EX3");
   EXPECT_EQ(controls().Text("下载目录"), "/srv/游戏/");
   Click(u"按钮EX3");
@@ -123,12 +124,50 @@ TEST_F(WindowHandlersTest, BrowseEndsBothFoldersWithSlashAndRefusesAnEmptyChoice
   // folder still gets its slash, and the button comes back.
   controls().SetText("下载目录", "/data/dl");
   controls().SetText("按钮EX2", "开始安装");
-  chooser.answers = {"/opt/游戏"};
+  chooser.answers = {QStringLiteral("/opt/游戏")};
   Click(u"按钮EX3");
   EXPECT_EQ(chooser.titles.back(), "选择安装目录");
   EXPECT_EQ(controls().Text("安装目录"), "/opt/游戏/");
   EXPECT_EQ(controls().Text("下载目录"), "/data/dl/");
   EXPECT_TRUE(controls().Visible("按钮EX2"));
+}
+
+// A real folder whose name holds a character that GBK has no form for (an
+// emoji, a CJK Extension B ideograph) would read back with "?" in its
+// place: another folder. It is never taken; the popup says why, also when
+// the popup last carried neither "已阅" button (the completion prompt, then
+// the switch to install mode).
+TEST_F(WindowHandlersTest, BrowseRefusesAFolderWhoseNameGbkCannotHold) {
+  test::TempFolder disk;
+  struct Case {
+    const char* box;
+    const char8_t* name;
+  };
+  const Case cases[] = {{"下载目录", u8"游戏😀"}, {"安装目录", u8"𠀀库"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    const std::string folder = disk.Path() + test::Utf8(c.name);
+    fs::create_directory(folder);
+    if (std::string_view(c.box) == "安装目录") {
+      controls().SetVisible("窗口EX2", true);
+      controls().SetVisible("按钮EX1", false);
+      controls().SetVisible("安装错误按钮", true);
+      Click(u"安装错误按钮");
+    }
+    ShowPage(2);
+    controls().SetText(c.box, "/srv/游戏/");
+    chooser.answers = {QString::fromStdString(folder)};
+
+    Click(u"按钮EX3");
+    EXPECT_EQ(controls().Text(c.box), "");
+    EXPECT_FALSE(controls().Visible("按钮EX2"));
+    EXPECT_TRUE(controls().Visible("窗口EX2"));
+    EXPECT_TRUE(controls().Visible("信息框_内容"));
+    EXPECT_EQ(controls().Text("信息框_内容"), "文件夹名称含有无法识别的字符，请选择其他文件夹");
+    EXPECT_TRUE(controls().Visible("按钮EX1"));
+    Click(u"按钮EX1");
+    EXPECT_FALSE(controls().Visible("窗口EX2"));
+  }
 }
 
 TEST_F(WindowHandlersTest, AnnouncementAndPopupButtons) {

@@ -11,12 +11,8 @@ namespace {
 
 class QtFolderChooser : public FolderChooserService {
  public:
-  std::string Choose(std::string_view title) override {
-    return ReadOnUiThread<std::string>([&] {
-      QString folder = QFileDialog::getExistingDirectory(nullptr, QStringFromGbk(title));
-      while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
-      return GbkFromQString(folder);
-    });
+  QString Choose(std::string_view title) override {
+    return ReadOnUiThread<QString>([&] { return QFileDialog::getExistingDirectory(nullptr, QStringFromGbk(title)); });
   }
 };
 
@@ -28,6 +24,10 @@ FolderChooserService& Seam<FolderChooserService>::Real() {
   return service;
 }
 
-std::string ChooseFolder(std::string_view title) { return Seam<FolderChooserService>::Get().Choose(title); }
+std::optional<std::string> ChooseFolder(std::string_view title) {
+  QString folder = Seam<FolderChooserService>::Get().Choose(title);
+  while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+  return ExactGbkFromQString(folder);
+}
 
 }  // namespace zorvek::platform

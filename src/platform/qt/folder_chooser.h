@@ -1,7 +1,12 @@
 // The runtime's folder chooser: returns the chosen folder (GBK) without a
 // trailing "/" unless it is the root, or an empty text when cancelled.
+// A folder whose name holds a character that GBK cannot represent comes
+// back as nothing: in GBK it would name another folder.
 #pragma once
 
+#include <QString>
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,15 +14,16 @@
 
 namespace zorvek::platform {
 
+// The dialog itself: the folder as the OS names it, empty when cancelled.
 class FolderChooserService {
  public:
   virtual ~FolderChooserService() = default;
-  virtual std::string Choose(std::string_view title) = 0;
+  virtual QString Choose(std::string_view title) = 0;
 };
 
 template <>
 FolderChooserService& Seam<FolderChooserService>::Real();
 
-std::string ChooseFolder(std::string_view title);
+std::optional<std::string> ChooseFolder(std::string_view title);
 
 }  // namespace zorvek::platform

@@ -8,4 +8,6 @@ QString QStringFromGbk(std::string_view gbk) { return QString::fromStdString(Nat
 
 std::string GbkFromQString(const QString& text) { return GbkFromNative(text.toStdString()); }
 
+std::optional<std::string> ExactGbkFromQString(const QString& text) { return ExactGbkFromNative(text.toStdString()); }
+
 }  // namespace zorvek::platform

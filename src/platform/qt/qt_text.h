@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,7 @@ namespace zorvek::platform {
 
 QString QStringFromGbk(std::string_view gbk);
 std::string GbkFromQString(const QString& text);
+// Nothing when a character of `text` has no GBK form (see ExactGbkFromNative).
+std::optional<std::string> ExactGbkFromQString(const QString& text);
 
 }  // namespace zorvek::platform

@@ -24,17 +24,16 @@ namespace {
 // Qt shows "\n".
 QString ForDisplay(std::string_view gbk) { return QStringFromGbk(gbk).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
-std::string FromDisplay(QString text) { return GbkFromQString(text.replace(u'\n', QStringLiteral("\r\n"))); }
+QString FromDisplay(QString text) { return text.replace(u'\n', QStringLiteral("\r\n")); }
 
-std::string TextOf(QObject* control) {
-  if (auto* widget = qobject_cast<QWidget*>(control); widget && widget->isWindow()) {
-    return GbkFromQString(widget->windowTitle());
-  }
+// The control's text as the system reads it, before it becomes GBK.
+QString TextOf(QObject* control) {
+  if (auto* widget = qobject_cast<QWidget*>(control); widget && widget->isWindow()) return widget->windowTitle();
   if (auto* label = qobject_cast<QLabel*>(control)) return FromDisplay(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(control)) return GbkFromQString(button->text());
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) return GbkFromQString(edit->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
   if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) return FromDisplay(edit->toPlainText());
-  if (auto* group = qobject_cast<QGroupBox*>(control)) return GbkFromQString(group->title());
+  if (auto* group = qobject_cast<QGroupBox*>(control)) return group->title();
   return {};
 }
 
@@ -66,7 +65,11 @@ QObject* WindowControls::Find(std::string_view name) const {
 }
 
 std::string WindowControls::Text(std::string_view name) const {
-  return ReadOnUiThread<std::string>([&] { return TextOf(Find(name)); });
+  return ReadOnUiThread<std::string>([&] { return GbkFromQString(TextOf(Find(name))); });
+}
+
+std::optional<std::string> WindowControls::ExactText(std::string_view name) const {
+  return ReadOnUiThread<std::optional<std::string>>([&] { return ExactGbkFromQString(TextOf(Find(name))); });
 }
 
 void WindowControls::SetText(std::string_view name, std::string_view text) {

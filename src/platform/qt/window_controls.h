@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,11 @@ class WindowControls {
   // The control named `name`, the window itself included; UI thread only.
   QObject* Find(std::string_view name) const;
 
+  // A character that GBK cannot represent reads as "?".
   std::string Text(std::string_view name) const;
+  // The text where nothing may be lost: nothing when a character of it has
+  // no GBK form (a typed folder name that would otherwise name another).
+  std::optional<std::string> ExactText(std::string_view name) const;
   void SetText(std::string_view name, std::string_view text);
   // Appends at the end of an edit box, as typing there would.
   void AppendText(std::string_view name, std::string_view text);
