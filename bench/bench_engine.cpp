@@ -10,6 +10,7 @@
 #include "engine/public_ip.h"
 #include "net/curl_request.h"
 #include "resolvers/share_service_table.h"
+#include "support/free_ports.h"
 
 namespace zorvek::bench {
 
@@ -27,9 +28,7 @@ BenchEngine::BenchEngine(const std::string& folder) {
   }
   EngineLaunchOptions options;
   options.exePath = exePath_;
-  options.rpcPort = std::to_string(test::FreeTcpPort());
-  options.listenPort = std::to_string(test::FreeTcpPort());
-  options.dhtPort = std::to_string(test::FreeTcpPort());
+  test::UseFreeEnginePorts(options);
   options.showWindow = false;
   started_ = StartAria2Engine(options) == 1;
 }

@@ -14,6 +14,7 @@
 #include "engine/engine_launch.h"
 #include "platform/qt/runtime.h"
 #include "support/fake_web_server.h"
+#include "support/free_ports.h"
 #include "ui/main_window.h"
 #include "ui/window_handlers.h"
 
@@ -35,9 +36,7 @@ void ServeLocalServices() {
 
 void UseFreeEnginePorts() {
   SetEngineStarter([](EngineLaunchOptions options) {
-    options.rpcPort = std::to_string(test::FreeTcpPort());
-    options.listenPort = std::to_string(test::FreeTcpPort());
-    options.dhtPort = std::to_string(test::FreeTcpPort());
+    test::UseFreeEnginePorts(options);
     return StartAria2Engine(options);
   });
 }

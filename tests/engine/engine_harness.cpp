@@ -91,16 +91,8 @@ std::vector<pid_t> ProcessesRunning(const std::string& exePath) {
 }
 
 double CpuSeconds(pid_t pid) {
-  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  // After the name: state, then ten fields up to utime and stime.
-  std::istringstream fields(stat.substr(close + 2));
-  std::string skipped;
-  for (int i = 0; i < 11; ++i) fields >> skipped;
-  long long user = 0, system = 0;
-  fields >> user >> system;
-  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  ProcessStat stat = ReadProcessStat(pid);
+  return static_cast<double>(stat.userTicks + stat.systemTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 std::vector<pid_t> ZombieChildren() {

@@ -12,6 +12,7 @@
 #include "engine_harness.h"
 #include "state/program_state.h"
 #include "support/fake_web_server.h"
+#include "support/free_ports.h"
 
 namespace zorvek {
 namespace {
@@ -25,9 +26,7 @@ TEST(WedgedEngine, EndKillsAnEngineThatNeverAnswersWithinTheEndTimeout) {
   const std::string exe = test::UnpackEngine(folder.Path());
   EngineLaunchOptions options;
   options.exePath = exe;
-  options.rpcPort = std::to_string(test::FreeTcpPort());
-  options.listenPort = std::to_string(test::FreeTcpPort());
-  options.dhtPort = std::to_string(test::FreeTcpPort());
+  test::UseFreeEnginePorts(options);
   ASSERT_EQ(StartAria2Engine(options), 1);
   std::vector<pid_t> engines = test::ProcessesRunning(exe);
   ASSERT_EQ(engines.size(), 1u);

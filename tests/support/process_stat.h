@@ -14,6 +14,8 @@ namespace zorvek::test {
 struct ProcessStat {
   char state = 0;   // 'R', 'S', 'Z' ...; 0 when there is no such process
   pid_t parent = 0;
+  long long userTicks = 0;    // processor time so far, in clock ticks
+  long long systemTicks = 0;
 };
 
 inline ProcessStat ReadProcessStat(pid_t pid) {
@@ -21,7 +23,11 @@ inline ProcessStat ReadProcessStat(pid_t pid) {
   std::string line = ReadFile("/proc/" + std::to_string(pid) + "/stat");
   // The name in parentheses may hold blanks and parentheses of its own.
   std::size_t close = line.rfind(')');
-  if (close != std::string::npos) std::sscanf(line.c_str() + close + 1, " %c %d", &stat.state, &stat.parent);
+  // After the name: state, parent, then nine fields up to utime and stime.
+  if (close != std::string::npos) {
+    std::sscanf(line.c_str() + close + 1, " %c %d %*s %*s %*s %*s %*s %*s %*s %*s %*s %lld %lld", &stat.state,
+                &stat.parent, &stat.userTicks, &stat.systemTicks);
+  }
   return stat;
 }
 

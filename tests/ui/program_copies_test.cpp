@@ -21,6 +21,7 @@
 #include "engine/engine_harness.h"
 #include "engine/engine_process.h"
 #include "support/child_environment.h"
+#include "support/free_ports.h"
 #include "support/temp_files.h"
 
 namespace zorvek {
@@ -31,10 +32,14 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 struct Ports {
-  std::string rpc = std::to_string(test::FreeTcpPort());
-  std::string listen = std::to_string(test::FreeTcpPort());
-  std::string dht = std::to_string(test::FreeTcpPort());
+  std::string rpc, listen, dht;
 };
+
+Ports FreeEnginePorts() {
+  EngineLaunchOptions options;
+  test::UseFreeEnginePorts(options);
+  return {options.rpcPort, options.listenPort, options.dhtPort};
+}
 
 // One copy of the program (tests/ui/program_copy.cpp) with `dataHome` as its
 // data home and temporary folder; what it writes goes to files in `files`.
@@ -125,7 +130,7 @@ class ProgramCopies : public ::testing::Test {
 
   test::TempFolder dataHome_;
   test::TempFolder files_;
-  Ports ports_;
+  Ports ports_ = FreeEnginePorts();
   const std::string engine_ = dataHome_.Path() + "datatemp/aria2c";
 };
 
