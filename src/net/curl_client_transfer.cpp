@@ -37,7 +37,9 @@ void CurlHttpClient::SetHeaders(Text& block) {
     joined += block[i];
   }
   block = joined;
-  *requestHeaders_ = SplitText(TrimBlanks(block), "\r\n");
+  // libcurl sends a line break left inside one line as a line of its own:
+  // every CR and LF ends a line, whatever byte precedes it.
+  *requestHeaders_ = SplitAtLineBreaks(TrimBlanks(block));
 }
 
 bool CurlHttpClient::SendText(std::string_view body) { return Send(body.data(), body.size()); }

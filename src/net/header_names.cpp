@@ -32,7 +32,7 @@ Text NormalizeHeaderName(std::string_view name) {
 
 Text NormalizeHeaderNames(std::string_view headers) {
   std::vector<Text> kept;
-  for (const Text& line : SplitText(headers, "\r\n")) {
+  for (const Text& line : SplitAtLineBreaks(headers)) {
     std::size_t colon = line.find(':');
     if (colon == Text::npos) continue;
     kept.push_back(NormalizeHeaderName(std::string_view(line).substr(0, colon)) + line.substr(colon));

@@ -70,9 +70,11 @@ bool HasHeaderLine(const std::vector<Text>& lines, std::string_view name) {
 }
 
 // The block goes out as it is: libcurl's own Accept, Content-Type and Expect
-// lines are switched off where the block has none of its own.
+// lines are switched off where the block has none of its own. Every CR and
+// LF ends a line, whatever byte precedes it: libcurl would send a break left
+// inside one element as a line of its own.
 curl_slist* BuildHeaderList(const Text& headers) {
-  std::vector<Text> lines = SplitText(headers, "\r\n");
+  std::vector<Text> lines = SplitAtLineBreaks(headers);
   curl_slist* list = nullptr;
   for (const Text& line : lines) {
     if (!line.empty()) list = curl_slist_append(list, line.c_str());

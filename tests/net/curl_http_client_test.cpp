@@ -28,6 +28,30 @@ TEST(CurlHttpClient, SetHeadersSplitsTheBlockIntoLines) {
   EXPECT_EQ(client.requestHeaders(), (std::vector<Text>{"", "C: 3"}));
 }
 
+// Every line break ends a header line, whatever byte stands before it: a
+// byte of 0x80 or above there is no lead byte that takes the CR along, and
+// libcurl would send a break left inside one line as a line of its own.
+TEST(CurlHttpClient, SetHeadersEndsALineAtEveryLineBreak) {
+  const struct {
+    Text block;
+    std::vector<Text> lines;
+  } cases[] = {
+      {"A: \x80\r\nB: 2", {"A: \x80", "B: 2"}},
+      {"A: \x81\r\nB: 2", {"A: \x81", "B: 2"}},
+      {"A: \xFE\r\nB: 2\r\n", {"A: \xFE", "B: 2"}},
+      {"A: \xD6\xD0\r\nB: 2", {"A: \xD6\xD0", "B: 2"}},
+      {"A: 1\rB: \xB0\rC: 3", {"A: 1", "B: \xB0", "C: 3"}},
+      {"A: 1\nB: \xB0\nC: 3", {"A: 1", "B: \xB0", "C: 3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.block);
+    CurlHttpClient client;
+    Text block = c.block;
+    client.SetHeaders(block);
+    EXPECT_EQ(client.requestHeaders(), c.lines);
+  }
+}
+
 TEST(CurlHttpClient, OpenSwitchesPostOnlyForExactMethodNames) {
   FakeWebServer server;
   CurlHttpClient client;

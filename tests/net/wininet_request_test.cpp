@@ -68,6 +68,33 @@ TEST(SendWinInetRequest, CallerHeadersAreNormalisedAndKept) {
   EXPECT_EQ(r.HeaderNames(), (std::vector<std::string>{"Host", "User-Agent", "Accept", "Referer", "Accept-Language"}));
 }
 
+// Every line break of the caller's block ends a header line, whatever byte
+// stands before it: a GBK lead byte must not take the CR along, hiding the
+// next line from the name normalisation and from libcurl's own lines.
+TEST(SendWinInetRequest, EveryLineBreakEndsAHeaderLine) {
+  FakeWebServer server;
+  const std::string agent = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+  const struct {
+    bool normalise;
+    Text headers;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {true, "x-a: \x81\r\nuser-agent: U", {"X-A: \x81", "User-Agent: U"}},
+      {true, "x-a: \xFE\nx-b: 2", {agent, "X-A: \xFE", "X-B: 2"}},
+      {false, "X-A: 1\rX-B: \xB0\nX-C: 3", {agent, "X-A: 1", "X-B: \xB0", "X-C: 3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.headers);
+    WinInetRequestOptions o;
+    o.url = server.Url("/h");
+    o.headers = c.headers;
+    o.normaliseHeaderNames = c.normalise;
+    o.completeHeaders = false;
+    SendWinInetRequest(o);
+    EXPECT_EQ(server.LastRequest().HeaderLinesWithout({"Host"}), c.lines);
+  }
+}
+
 TEST(SendWinInetRequest, WithoutCompletionNoDefaultLinesGoOut) {
   FakeWebServer server;
   WinInetRequestOptions o;
