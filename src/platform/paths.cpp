@@ -49,11 +49,13 @@ std::string DownloadFolderOfUserDirs() {
 
 }  // namespace
 
-std::string ProgramFolder() {
+std::string ProgramFolder() { return GbkFromNative(NativeProgramFolder()); }
+
+std::string NativeProgramFolder() {
   std::error_code error;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return "./";
-  return GbkFromNative(WithSlash(exe.parent_path().string()));
+  return WithSlash(exe.parent_path().string());
 }
 
 std::string AppDataFolder() {
@@ -62,12 +64,14 @@ std::string AppDataFolder() {
   return GbkFromNative(WithSlash(folder));
 }
 
-std::string UserDownloadFolder() {
-  std::string folder;
-  if (const char* xdg = std::getenv("XDG_DOWNLOAD_DIR"); xdg && *xdg == '/') folder = xdg;
-  if (folder.empty()) folder = DownloadFolderOfUserDirs();
-  if (folder.empty()) folder = HomeFolder() + "/Downloads";
-  return GbkFromNative(WithSlash(folder));
+std::vector<std::string> NativeUserDownloadFolders() {
+  std::vector<std::string> folders;
+  std::string named;
+  if (const char* xdg = std::getenv("XDG_DOWNLOAD_DIR"); xdg && *xdg == '/') named = xdg;
+  if (named.empty()) named = DownloadFolderOfUserDirs();
+  if (!named.empty()) folders.push_back(WithSlash(named));
+  folders.push_back(WithSlash(HomeFolder() + "/Downloads"));
+  return folders;
 }
 
 }  // namespace zorvek::platform

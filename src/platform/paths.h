@@ -1,7 +1,9 @@
-// Well-known folders, as GBK texts with a trailing "/".
+// Well-known folders, with a trailing "/": as GBK texts, or as the OS names
+// them (UTF-8) where the name says Native.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zorvek::platform {
 
@@ -10,15 +12,16 @@ std::string WithSlash(std::string folder);
 
 // The folder of the running executable (/proc/self/exe), with trailing "/".
 std::string ProgramFolder();
+std::string NativeProgramFolder();
 
 // The per-user application-data folder: $XDG_DATA_HOME or ~/.local/share,
 // with trailing "/".
 std::string AppDataFolder();
 
-// The user's download folder: $XDG_DOWNLOAD_DIR, else the one that
-// xdg-user-dirs names in $XDG_CONFIG_HOME/user-dirs.dirs (or
-// ~/.config/user-dirs.dirs; often localised, "~/下载"), else ~/Downloads;
-// with trailing "/". It need not exist yet.
-std::string UserDownloadFolder();
+// The user's download folders, best first: $XDG_DOWNLOAD_DIR, else the one
+// that xdg-user-dirs names in $XDG_CONFIG_HOME/user-dirs.dirs (or
+// ~/.config/user-dirs.dirs; often localised, "~/下载"), when either names
+// one; then ~/Downloads. None need exist yet.
+std::vector<std::string> NativeUserDownloadFolders();
 
 }  // namespace zorvek::platform

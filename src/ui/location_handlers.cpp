@@ -16,7 +16,8 @@ constexpr char kDownloadButtonText[] = "开始下载";
 constexpr char kInstallButtonText[] = "开始安装";
 
 // The folder last started with; before the first download the program's own
-// folder, or the user's download folder when the program's is not writable.
+// folder, or the user's download folder when the program's is not writable,
+// and empty when GBK can name none of them.
 void OpenLocationPage() {
   platform::WindowControls& controls = MainWindowControls();
   controls.SetPage("选择夹EX1", kLocationPage);

@@ -2,6 +2,7 @@
 // the user can write there, else the user's download folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,12 @@ class DownloadFolderTest : public ::testing::Test {
     env.Set("XDG_DOWNLOAD_DIR", std::nullopt);
   }
   std::string Home(const std::string& rest) const { return GbkFromNative(home.path().string() + rest); }
+  // A real folder: `name` (UTF-8) under `parent`, without a trailing "/".
+  static std::string MakeFolder(const test::TempFolder& parent, const char8_t* name) {
+    const std::string folder = parent.Path() + test::Utf8(name);
+    std::filesystem::create_directory(folder);
+    return folder;
+  }
 
   test::TempFolder home;
   test::TempFolder program;
@@ -57,6 +64,36 @@ TEST_F(DownloadFolderTest, UnwritableProgramFolderFallsBackToTheUsersDownloadFol
   // The environment variable before the file.
   env.Set("XDG_DOWNLOAD_DIR", test::Utf8(u8"/srv/下载"));
   EXPECT_EQ(DefaultDownloadFolder(kUnwritable), GbkFromNative(test::Utf8(u8"/srv/下载/")));
+}
+
+// GBK cannot name a folder with an emoji or a CJK Extension B ideograph: it
+// would read back with "?", another folder, which the download would make.
+// Such a candidate is passed over for the next; none at all leaves the choice
+// to the user.
+TEST_F(DownloadFolderTest, FolderThatGbkCannotNameIsPassedOverForTheNext) {
+  const std::string chineseProgram = MakeFolder(program, u8"游戏");
+  const std::string emojiProgram = MakeFolder(program, u8"游戏😀");
+  const std::string extensionBDownloads = MakeFolder(home, u8"下载𠀀");
+
+  // The program's folder comes as the OS names it and is offered in GBK.
+  EXPECT_EQ(DefaultDownloadFolder(chineseProgram), GbkFromNative(chineseProgram + "/"));
+
+  // The program's folder cannot be named: the user's download folder...
+  env.Set("XDG_DOWNLOAD_DIR", "/data/dl");
+  EXPECT_EQ(DefaultDownloadFolder(emojiProgram), "/data/dl/");
+  // ...and when that cannot be named either, from the environment or from
+  // user-dirs.dirs: ~/Downloads.
+  env.Set("XDG_DOWNLOAD_DIR", extensionBDownloads);
+  EXPECT_EQ(DefaultDownloadFolder(emojiProgram), Home("/Downloads/"));
+  env.Set("XDG_DOWNLOAD_DIR", std::nullopt);
+  env.Set("XDG_CONFIG_HOME", home.path().string() + "/config");
+  test::WriteFile(home.path() / "config/user-dirs.dirs", test::Utf8(u8"XDG_DOWNLOAD_DIR=\"$HOME/下载𠀀\"\n"));
+  EXPECT_EQ(DefaultDownloadFolder(emojiProgram), Home("/Downloads/"));
+  EXPECT_EQ(DefaultDownloadFolder(kUnwritable), Home("/Downloads/"));
+
+  // A home folder that GBK cannot name leaves no candidate: nothing is offered.
+  env.Set("HOME", MakeFolder(home, u8"家📁"));
+  EXPECT_EQ(DefaultDownloadFolder(emojiProgram), "");
 }
 
 }  // namespace
