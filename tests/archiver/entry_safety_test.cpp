@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <set>
 #include <sstream>
 
 #include "archiver/archive_extractor.h"
 #include "installer/test_archives.h"
+#include "support/child_wait.h"
 
 namespace zorvek::archiver {
 namespace {
@@ -243,7 +245,7 @@ TEST_F(EntrySafety, TheNextExtractionClearsTemporariesOfAKilledOne) {
     ::_exit(0);
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(test::WaitForChildExit(child, std::chrono::seconds(20), &status)) << "still extracting after 20 s, killed";
   ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_EQ(Temporaries(folder).size(), 1u);  // what the kill left
   EXPECT_EQ(ReadFile(folder / "data/big.bin"), "the user's file");
