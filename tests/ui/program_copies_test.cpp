@@ -2,10 +2,8 @@
 // on one data folder: a second start while one runs, and the close of a copy
 // whose engine hangs. Every wait has a deadline; a copy or engine left over
 // by a failed check is killed at the end.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -47,21 +45,8 @@ class ProgramCopy {
  public:
   ProgramCopy(const std::string& dataHome, const Ports& ports, const std::string& files, const std::string& name)
       : out_(files + name + ".out"), closeFile_(files + name + ".close") {
-    std::vector<std::string> env = test::ChildEnvironment(dataHome);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = {ZORVEK_PROGRAM_COPY, ports.rpc, ports.listen, ports.dht, closeFile_};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const std::string errors = files + name + ".err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_ = test::StartWithDataHome({ZORVEK_PROGRAM_COPY, ports.rpc, ports.listen, ports.dht, closeFile_}, dataHome, out_,
+                                   files + name + ".err");
   }
   ~ProgramCopy() {
     if (pid_ == 0 || status_) return;

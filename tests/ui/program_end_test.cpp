@@ -1,9 +1,7 @@
 // The program ended by its loading window's time-out while start-up still
 // runs, in a process of its own: it ends with 0 at once, its engine already
 // gone, without a sanitizer report (the sanitizer build runs this too).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -18,8 +16,6 @@
 #include "support/child_wait.h"
 #include "support/temp_files.h"
 
-extern char** environ;
-
 namespace zorvek {
 namespace {
 
@@ -27,23 +23,12 @@ namespace {
 constexpr std::chrono::seconds kProgramDeadline{30};
 constexpr int kStillRunning = -2;
 
-// Runs `program` in its own environment (test::ChildEnvironment), its
+// Runs `program` with its own data home (test::StartWithDataHome), its
 // standard error into `errors`; the exit status, -1 when it did not start
 // or exit, or kStillRunning.
 int RunWithDataHome(const std::string& program, const std::string& dataHome, const std::string& errors) {
-  std::vector<std::string> env = test::ChildEnvironment(dataHome);
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  pid_t pid = test::StartWithDataHome({program}, dataHome, "/dev/null", errors);
+  if (pid == 0) return -1;
   int status = 0;
   if (!test::WaitForChildExit(pid, kProgramDeadline, &status)) return kStillRunning;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
