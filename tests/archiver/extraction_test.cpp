@@ -195,28 +195,41 @@ TEST_F(FailingEntries, ACancelMidEntryLeavesNoPartialFile) {
 
 // Each name that no encoding decodes is named by its own bytes as the
 // archive holds them, whatever the flag says and wherever it stands (also
-// in a zip behind other data, as a self-extractor is).
+// in a zip behind other data, as a self-extractor is, and in zip64 fields).
 TEST_F(Extractor, AnUndecodableNameIsAnErrorNamedInHex) {
+  using test::ZipForm;
   const struct {
     test::ZipNameFlag flag;
+    ZipForm form;
     std::string prefix;
     std::vector<std::string> names;
     std::vector<const char*> hex;
   } cases[] = {
-      {test::ZipNameFlag::kNone, "", {"\xFF\xFE\x80\x81.txt", "a\\\xFF.txt"}, {"FFFE80812E747874", "615CFF2E747874"}},
+      {test::ZipNameFlag::kNone,
+       ZipForm::kPlain,
+       "",
+       {"\xFF\xFE\x80\x81.txt", "a\\\xFF.txt"},
+       {"FFFE80812E747874", "615CFF2E747874"}},
       {test::ZipNameFlag::kUtf8,
+       ZipForm::kPlain,
        "",
        {"\xFF\xFE.txt", "\xFE\xFF.txt", "a\\\xFF.txt", "\x80\x81.txt"},
        {"FFFE2E747874", "FEFF2E747874", "615CFF2E747874", "80812E747874"}},
-      {test::ZipNameFlag::kUtf8, std::string(3000, 'x'), {"\xFE\xFF.txt", "\xFF\\"}, {"FEFF2E747874", "FF5C"}},
+      {test::ZipNameFlag::kUtf8, ZipForm::kPlain, std::string(3000, 'x'), {"\xFE\xFF.txt", "\xFF\\"}, {"FEFF2E747874", "FF5C"}},
+      {test::ZipNameFlag::kUtf8,
+       ZipForm::kZip64,
+       "",
+       {"\xFF\xFE.txt", "a\\\xFF.txt", "\xFF\\"},
+       {"FFFE2E747874", "615CFF2E747874", "FF5C"}},
+      {test::ZipNameFlag::kNone, ZipForm::kZip64, "", {"\xFF\xFE\x80\x81.txt"}, {"FFFE80812E747874"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.flag));
+    SCOPED_TRACE(&c - cases);
     std::vector<test::TestEntry> entries = {{"before.txt", "1"}};
     for (const std::string& name : c.names) entries.emplace_back(name, "lost");
     entries.emplace_back("after.txt", "2");
     ExtractCommand command = Command();
-    command.archive = test::MakeZip(work_.path() / "names.zip", entries, c.flag).string();
+    command.archive = test::MakeZip(work_.path() / "names.zip", entries, c.flag, c.form).string();
     test::WriteFile(command.archive, c.prefix + ReadFile(command.archive));
     fs::remove_all(Out(""));
     GoOn observer;
