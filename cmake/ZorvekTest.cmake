@@ -33,8 +33,19 @@ function(zorvek_set_test_timeouts target)
   while(ARGN)
     list(POP_FRONT ARGN test seconds)
     string(APPEND lines "set_tests_properties(\"${test}\" PROPERTIES TIMEOUT ${seconds})\n")
+    set_property(GLOBAL APPEND PROPERTY ZORVEK_NAMED_TIMEOUTS "${test}")
   endwhile()
   set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_timeouts.cmake")
   file(WRITE "${file}" "${lines}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
+# ctest sets nothing for a name that it does not know, and says nothing: the
+# names given their own time-out go to `file`, which the suite's check holds
+# against the tests that ctest lists (cmake/CheckTestTimeouts.cmake). Called
+# once every test is added.
+function(zorvek_write_named_timeouts file)
+  get_property(names GLOBAL PROPERTY ZORVEK_NAMED_TIMEOUTS)
+  list(JOIN names "\n" lines)
+  file(WRITE "${file}" "${lines}\n")
 endfunction()
