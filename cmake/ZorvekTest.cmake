@@ -4,8 +4,12 @@
 #
 # Every test case gets a TIMEOUT, so that one that hangs fails within minutes:
 # ZORVEK_TEST_TIMEOUT by default, a few times what a test that runs in-process
-# needs on a busy machine. An area whose tests run real programs asks for
-# more with TIMEOUT; a single slow test names itself in TEST_TIMEOUTS.
+# needs on a busy machine. A TIMEOUT exceeds the longest run of deadlines that
+# a test can wait out (engine start and end, downloads, children) with room,
+# so that a wait that runs out fails with its own message. An area whose
+# tests run real programs asks for more with TIMEOUT; a single slow test
+# names itself in TEST_TIMEOUTS, and the suite's check fails when such a name
+# is no test (after a rename).
 include(GoogleTest)
 set(ZORVEK_TEST_TIMEOUT 30)
 
