@@ -156,15 +156,14 @@ TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
   ::close(pipe[1]);
   // The report is smaller than the pipe holds, so the child never waits for
   // this end to read it.
-  int status = 0;
-  bool exited = test::WaitForChildExit(child, std::chrono::seconds(20), &status);
+  std::optional<int> status = test::WaitForEnd(child, std::chrono::seconds(20));
   std::string text;
   char buffer[4096];
   for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
   ::close(pipe[0]);
-  ASSERT_TRUE(exited) << "still running after 20 s, killed\n" << text;
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ExtractOutcome::kErrors)) << text;
+  ASSERT_TRUE(status) << "still running after 20 s, killed\n" << text;
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), static_cast<int>(ExtractOutcome::kErrors)) << text;
   EXPECT_NE(text.find("ERROR: data/big.bin : File too large"), std::string::npos) << text;
   EXPECT_EQ(text.find("Everything is Ok"), std::string::npos) << text;
   EXPECT_EQ(ReadFile(Out("readme.txt")), "hello");
