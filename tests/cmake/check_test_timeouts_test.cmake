@@ -7,6 +7,7 @@
 #         -P check_test_timeouts_test.cmake
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/run_check.cmake)
 
 set(failures 0)
 
@@ -25,24 +26,8 @@ function(check_suite name expected named tests)
   string(REPLACE ";" "\n" lines "${named}")
   file(WRITE ${folder}/named_timeouts.txt "${lines}\n")
   file(WRITE ${folder}/CTestTestfile.cmake "${tests}\ninclude(\"${folder}/overrides.cmake\")\n")
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -DCTEST=${CTEST} -DBUILD_DIR=${folder} -DNAMED_FILE=${folder}/named_timeouts.txt
-            -P ${CHECK}
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(expected STREQUAL "PASS")
-    set(sound FALSE)
-    if(result EQUAL 0)
-      set(sound TRUE)
-    endif()
-  else()
-    set(sound FALSE)
-    if(NOT result EQUAL 0 AND output MATCHES "${expected}")
-      set(sound TRUE)
-    endif()
-  endif()
-  if(NOT sound)
-    message(SEND_ERROR "${name}: expected ${expected}, the check exited ${result}:\n${output}")
-  endif()
+  run_check(${name} "${expected}" ${CMAKE_COMMAND} -DCTEST=${CTEST} -DBUILD_DIR=${folder}
+            -DNAMED_FILE=${folder}/named_timeouts.txt -P ${CHECK})
 endfunction()
 
 set(timed [=[
