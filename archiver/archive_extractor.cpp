@@ -73,6 +73,7 @@ class Extraction {
         output_(output),
         archivePath_(platform::NativeFromGbk(command.archive)),
         password_(platform::NativeFromGbk(command.password)),
+        zipNames_(archivePath_),
         selection_(NativePatterns(command), command.recurse) {}
 
   ExtractOutcome Run() {
@@ -160,7 +161,7 @@ class Extraction {
     std::optional<std::string> decoded = DecodedEntryName(entry);
     if (!decoded) {
       return output_.AddError("Can not decode the name of an entry : " +
-                              RawEntryNameHex(reader_, entry, archivePath_, entryIndex_));
+                              RawEntryNameHex(reader_, entry, zipNames_, entryIndex_));
     }
     const std::string& name = *decoded;
     if (!selection_.Selects(name)) return;
@@ -394,6 +395,7 @@ class Extraction {
   OutputText& output_;
   std::string archivePath_;  // native
   std::string password_;     // native
+  ZipHeaderNames zipNames_;  // read only when a name does not decode
   EntrySelection selection_;
   fs::path folder_;
   Writer writer_;

@@ -1,7 +1,5 @@
 #include "archiver/entry_name.h"
 
-#include "archiver/zip_header_name.h"
-
 namespace zorvek::archiver {
 
 namespace {
@@ -26,13 +24,12 @@ std::optional<std::string> DecodedEntryName(archive_entry* entry) {
   return std::string(name);
 }
 
-std::string RawEntryNameHex(archive* reader, archive_entry* entry, const std::string& archivePath,
-                            std::size_t index) {
+std::string RawEntryNameHex(archive* reader, archive_entry* entry, ZipHeaderNames& zipNames, std::size_t index) {
   // libarchive gives zip names back only converted: the headers are read
   // for them. Formats without a name encoding of their own (tar) keep the
   // bytes read.
   if (IsZip(reader)) {
-    if (std::optional<std::string> bytes = ZipHeaderName(archivePath, index)) return Hex(*bytes);
+    if (std::optional<std::string> bytes = zipNames.Name(index)) return Hex(*bytes);
   }
   const char* raw = archive_entry_pathname(entry);
   return raw != nullptr ? Hex(raw) : "?";

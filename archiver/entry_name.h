@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "archiver/zip_header_name.h"
+
 namespace zorvek::archiver {
 
 // The entry's name in UTF-8; empty when the archive's bytes decode neither
@@ -16,9 +18,8 @@ namespace zorvek::archiver {
 std::optional<std::string> DecodedEntryName(archive_entry* entry);
 
 // The bytes of the name of `entry`, number `index` (from 0) of the archive
-// at `archivePath` (native) that `reader` reads, as they stand in it, in
-// hex; "?" when they cannot be read back.
-std::string RawEntryNameHex(archive* reader, archive_entry* entry, const std::string& archivePath,
-                            std::size_t index);
+// that `reader` reads, as they stand in it, in hex; "?" when they cannot be
+// read back. A zip's names come from `zipNames`, made for that archive.
+std::string RawEntryNameHex(archive* reader, archive_entry* entry, ZipHeaderNames& zipNames, std::size_t index);
 
 }  // namespace zorvek::archiver

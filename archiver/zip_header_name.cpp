@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -146,15 +147,40 @@ std::string LocalHeaderName(ZipFile& zip, std::uint64_t at) {
 
 }  // namespace
 
-std::optional<std::string> ZipHeaderName(const std::string& path, std::size_t index) {
-  try {
-    ZipFile zip(path);
-    std::vector<std::uint64_t> places = LocalHeaderPlaces(zip, FindDirectory(zip));
-    if (index >= places.size()) return std::nullopt;
-    return LocalHeaderName(zip, places[index]);
-  } catch (const OutOfBounds&) {
-    return std::nullopt;
+// The open zip and the sorted places of its local headers; no places when
+// the zip or its directory cannot be read.
+class ZipHeaderNames::Index {
+ public:
+  explicit Index(const std::string& path) {
+    try {
+      zip_.emplace(path);
+      places_ = LocalHeaderPlaces(*zip_, FindDirectory(*zip_));
+    } catch (const OutOfBounds&) {
+      places_.clear();
+    }
   }
+
+  std::optional<std::string> Name(std::size_t index) {
+    if (index >= places_.size()) return std::nullopt;
+    try {
+      return LocalHeaderName(*zip_, places_[index]);
+    } catch (const OutOfBounds&) {
+      return std::nullopt;
+    }
+  }
+
+ private:
+  std::optional<ZipFile> zip_;
+  std::vector<std::uint64_t> places_;
+};
+
+ZipHeaderNames::ZipHeaderNames(std::string path) : path_(std::move(path)) {}
+
+ZipHeaderNames::~ZipHeaderNames() = default;
+
+std::optional<std::string> ZipHeaderNames::Name(std::size_t index) {
+  if (!index_) index_ = std::make_unique<Index>(path_);
+  return index_->Name(index);
 }
 
 }  // namespace zorvek::archiver

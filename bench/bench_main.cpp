@@ -8,7 +8,7 @@ int Usage() {
   std::fputs(
       "usage: zorvek_bench download URL FOLDER\n"
       "       zorvek_bench tick URL FOLDER COUNT\n"
-      "       zorvek_bench extract ARCHIVE FOLDER\n"
+      "       zorvek_bench extract ARCHIVE FOLDER [errors]\n"
       "       zorvek_bench startup\n",
       stderr);
   return 2;

@@ -45,11 +45,13 @@ class BenchInstallationHost : public InstallationHost {
 
 }  // namespace
 
-// extract ARCHIVE FOLDER (ASCII paths): prints "seconds S". Relative paths
-// are taken from the caller's folder, before the runtime moves to the
-// program's own.
+// extract ARCHIVE FOLDER [errors] (ASCII paths): prints "seconds S".
+// Relative paths are taken from the caller's folder, before the runtime
+// moves to the program's own. With "errors" the extraction is expected to
+// fail (entries it must refuse) and gives its figure all the same.
 int RunExtractionBench(int& argc, char** argv, const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage();
+  if (args.size() != 2 && !(args.size() == 3 && args[2] == "errors")) return Usage();
+  const bool errorsExpected = args.size() == 3;
   std::filesystem::path archive = std::filesystem::absolute(args[0]);
   std::filesystem::path folder = std::filesystem::absolute(args[1]);
   platform::StartRuntime(argc, argv);
@@ -58,7 +60,7 @@ int RunExtractionBench(int& argc, char** argv, const std::vector<std::string>& a
   Clock::time_point start = Clock::now();
   InstallPackage(host);
   double seconds = SecondsSince(start);
-  if (!host.finished) return Fail("the extraction failed");
+  if (errorsExpected ? !host.failed : !host.finished) return Fail("the extraction did not end as expected");
   std::printf("seconds %.3f\n", seconds);
   return 0;
 }

@@ -9,7 +9,7 @@
 #   bash bench/run.sh            full run (1 GiB download, 300 MiB archives, 5 rounds)
 #   bash bench/run.sh --quick    a few minutes (smaller files, 3 rounds)
 #
-#   ZORVEK_BENCH_ONLY=download|extraction|startup   runs one group alone
+#   ZORVEK_BENCH_ONLY=download|extraction|zipnames|startup   runs one group alone
 #   ZORVEK_BENCH_CONF=FILE   the engine runs with this aria2.conf in place of
 #                            the shipped one (to try a setting before shipping it)
 set -euo pipefail
@@ -29,6 +29,8 @@ fi
 # connection and CURL_CAP_SECONDS.
 CAP_KIB=1024
 CURL_CAP_SECONDS=10
+# Entries of the zips whose names do not decode, one zip each.
+ZIP_NAME_COUNTS="2000 8000 16000"
 
 # What the measurements need besides the project: a web server and the
 # reference tools. Never part of the project's own installation or CI.
@@ -246,6 +248,55 @@ bench_extraction() {
   done
 }
 
+# ---------------------------------------------------- undecodable zip names
+
+# A zip of COUNT stored entries "?NNNNN.txt" flagged UTF-8 in the root, the
+# first byte of each name 0xFF (no encoding decodes it) when UNDECODABLE is
+# 1, "n" otherwise: the same zip but for that byte.
+make_named_zip() {
+  python3 - "$1" "$2" "$3" <<'EOF'
+import struct, sys, zlib
+out, count, undecodable = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1"
+local, central = bytearray(), bytearray()
+for i in range(count):
+    name = (b"\xff" if undecodable else b"n") + b"%05d.txt" % i
+    data = b"%d\n" % i
+    crc, offset = zlib.crc32(data), len(local)
+    local += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0x800, 0, 0, 0x21, crc, len(data), len(data),
+                         len(name), 0) + name + data
+    central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0x800, 0, 0, 0x21, crc, len(data),
+                           len(data), len(name), 0, 0, 0, 0, 0o100644 << 16, offset) + name
+end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, len(central), len(local), 0)
+open(out, "wb").write(local + central + end)
+EOF
+}
+
+# Each entry whose name does not decode is an error that names it by the
+# bytes of its header; the cost of naming should grow with the entries as
+# the extraction of decodable names does.
+bench_zip_names() {
+  local count mine theirs out="$WORK/out"
+  for count in $ZIP_NAME_COUNTS; do
+    make_named_zip "$WORK/undecodable$count.zip" "$count" 1
+    make_named_zip "$WORK/decodable$count.zip" "$count" 0
+  done
+  for round in $(seq 1 "$ROUNDS"); do
+    note "zip names round $round/$ROUNDS"
+    for count in $ZIP_NAME_COUNTS; do
+      rm -rf "$out"; mkdir -p "$out"
+      mine=$("$BENCH" extract "$WORK/undecodable$count.zip" "$out" errors 2>/dev/null | field seconds)
+      need "the extraction of $count undecodable names (round $round)" "$mine"
+      rm -rf "$out"; mkdir -p "$out"
+      theirs=$("$BENCH" extract "$WORK/decodable$count.zip" "$out" 2>/dev/null | field seconds)
+      need "the extraction of $count decodable names (round $round)" "$theirs"
+      rm -rf "$out"
+      record "zipnames.$count.over_decodable" "$(ratio "$mine" "$theirs")"
+      record "zipnames.$count.undecodable_s" "$mine"
+      record "zipnames.$count.decodable_s" "$theirs"
+    done
+  done
+}
+
 # ---------------------------------------------------------------- start-up
 
 bench_startup() {
@@ -259,9 +310,9 @@ bench_startup() {
 }
 
 print_table() {
-  python3 - "$RESULTS" "$ROUNDS" "$QUICK" "$DOWNLOAD_MIB" "$MIXED_MIB" "$SMALL_FILES" "$CAP_KIB" <<'EOF'
+  python3 - "$RESULTS" "$ROUNDS" "$QUICK" "$DOWNLOAD_MIB" "$MIXED_MIB" "$SMALL_FILES" "$CAP_KIB" "$ZIP_NAME_COUNTS" <<'EOF'
 import statistics, sys
-path, rounds, quick, dl, mixed, small, cap = sys.argv[1:]
+path, rounds, quick, dl, mixed, small, cap, zip_name_counts = sys.argv[1:]
 values = {}
 for line in open(path):
     key, value = line.split()
@@ -281,6 +332,12 @@ for archive, label in (("mixed.7z", f"{mixed} MiB mixed, solid 7z"), ("mixed.zip
         (f"extract.{archive}.over_7zz", "  archiver / 7zz x"),
         (f"extract.{archive}.over_bsdtar", "  archiver / bsdtar -xf"),
         (f"extract.{archive}.archiver_s", "  archiver seconds"),
+    ]
+for count in zip_name_counts.split():
+    rows += [
+        (f"zipnames.{count}.over_decodable", f"zip of {count} undecodable names flagged UTF-8 / same names decodable"),
+        (f"zipnames.{count}.undecodable_s", "  undecodable names, seconds"),
+        (f"zipnames.{count}.decodable_s", "  decodable names, seconds"),
     ]
 rows += [
     ("tick.p50_us", "progress tick (status query + texts) p50, us"),
@@ -304,7 +361,8 @@ EOF
 case ${ZORVEK_BENCH_ONLY:-all} in
   download) bench_download ;;
   extraction) bench_extraction ;;
+  zipnames) bench_zip_names ;;
   startup) bench_startup ;;
-  *) bench_download; bench_extraction; bench_startup ;;
+  *) bench_download; bench_extraction; bench_zip_names; bench_startup ;;
 esac
 print_table

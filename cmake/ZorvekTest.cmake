@@ -4,8 +4,12 @@
 #
 # Every test case gets a TIMEOUT, so that one that hangs fails within minutes:
 # ZORVEK_TEST_TIMEOUT by default, a few times what a test that runs in-process
-# needs on a busy machine. An area whose tests run real programs asks for
-# more with TIMEOUT; a single slow test names itself in TEST_TIMEOUTS.
+# needs on a busy machine. A TIMEOUT exceeds the longest run of deadlines that
+# a test can wait out (engine start and end, downloads, children) with room,
+# so that a wait that runs out fails with its own message. An area whose
+# tests run real programs asks for more with TIMEOUT; a single slow test
+# names itself in TEST_TIMEOUTS, and the suite's check fails when such a name
+# is no test (after a rename).
 include(GoogleTest)
 set(ZORVEK_TEST_TIMEOUT 30)
 
@@ -33,8 +37,19 @@ function(zorvek_set_test_timeouts target)
   while(ARGN)
     list(POP_FRONT ARGN test seconds)
     string(APPEND lines "set_tests_properties(\"${test}\" PROPERTIES TIMEOUT ${seconds})\n")
+    set_property(GLOBAL APPEND PROPERTY ZORVEK_NAMED_TIMEOUTS "${test}")
   endwhile()
   set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_timeouts.cmake")
   file(WRITE "${file}" "${lines}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
+# ctest sets nothing for a name that it does not know, and says nothing: the
+# names given their own time-out go to `file`, which the suite's check holds
+# against the tests that ctest lists (cmake/CheckTestTimeouts.cmake). Called
+# once every test is added.
+function(zorvek_write_named_timeouts file)
+  get_property(names GLOBAL PROPERTY ZORVEK_NAMED_TIMEOUTS)
+  list(JOIN names "\n" lines)
+  file(WRITE "${file}" "${lines}\n")
 endfunction()

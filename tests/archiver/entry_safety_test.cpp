@@ -244,9 +244,9 @@ TEST_F(EntrySafety, TheNextExtractionClearsTemporariesOfAKilledOne) {
     ExtractArchive(command, observer, output);
     ::_exit(0);
   }
-  int status = 0;
-  ASSERT_TRUE(test::WaitForChildExit(child, std::chrono::seconds(20), &status)) << "still extracting after 20 s, killed";
-  ASSERT_TRUE(WIFSIGNALED(status));
+  std::optional<int> status = test::WaitForEnd(child, std::chrono::seconds(20));
+  ASSERT_TRUE(status) << "still extracting after 20 s, killed";
+  ASSERT_TRUE(WIFSIGNALED(*status));
   ASSERT_EQ(Temporaries(folder).size(), 1u);  // what the kill left
   EXPECT_EQ(ReadFile(folder / "data/big.bin"), "the user's file");
 

@@ -156,15 +156,14 @@ TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
   ::close(pipe[1]);
   // The report is smaller than the pipe holds, so the child never waits for
   // this end to read it.
-  int status = 0;
-  bool exited = test::WaitForChildExit(child, std::chrono::seconds(20), &status);
+  std::optional<int> status = test::WaitForEnd(child, std::chrono::seconds(20));
   std::string text;
   char buffer[4096];
   for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
   ::close(pipe[0]);
-  ASSERT_TRUE(exited) << "still running after 20 s, killed\n" << text;
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ExtractOutcome::kErrors)) << text;
+  ASSERT_TRUE(status) << "still running after 20 s, killed\n" << text;
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), static_cast<int>(ExtractOutcome::kErrors)) << text;
   EXPECT_NE(text.find("ERROR: data/big.bin : File too large"), std::string::npos) << text;
   EXPECT_EQ(text.find("Everything is Ok"), std::string::npos) << text;
   EXPECT_EQ(ReadFile(Out("readme.txt")), "hello");
@@ -195,28 +194,41 @@ TEST_F(FailingEntries, ACancelMidEntryLeavesNoPartialFile) {
 
 // Each name that no encoding decodes is named by its own bytes as the
 // archive holds them, whatever the flag says and wherever it stands (also
-// in a zip behind other data, as a self-extractor is).
+// in a zip behind other data, as a self-extractor is, and in zip64 fields).
 TEST_F(Extractor, AnUndecodableNameIsAnErrorNamedInHex) {
+  using test::ZipForm;
   const struct {
     test::ZipNameFlag flag;
+    ZipForm form;
     std::string prefix;
     std::vector<std::string> names;
     std::vector<const char*> hex;
   } cases[] = {
-      {test::ZipNameFlag::kNone, "", {"\xFF\xFE\x80\x81.txt", "a\\\xFF.txt"}, {"FFFE80812E747874", "615CFF2E747874"}},
+      {test::ZipNameFlag::kNone,
+       ZipForm::kPlain,
+       "",
+       {"\xFF\xFE\x80\x81.txt", "a\\\xFF.txt"},
+       {"FFFE80812E747874", "615CFF2E747874"}},
       {test::ZipNameFlag::kUtf8,
+       ZipForm::kPlain,
        "",
        {"\xFF\xFE.txt", "\xFE\xFF.txt", "a\\\xFF.txt", "\x80\x81.txt"},
        {"FFFE2E747874", "FEFF2E747874", "615CFF2E747874", "80812E747874"}},
-      {test::ZipNameFlag::kUtf8, std::string(3000, 'x'), {"\xFE\xFF.txt", "\xFF\\"}, {"FEFF2E747874", "FF5C"}},
+      {test::ZipNameFlag::kUtf8, ZipForm::kPlain, std::string(3000, 'x'), {"\xFE\xFF.txt", "\xFF\\"}, {"FEFF2E747874", "FF5C"}},
+      {test::ZipNameFlag::kUtf8,
+       ZipForm::kZip64,
+       "",
+       {"\xFF\xFE.txt", "a\\\xFF.txt", "\xFF\\"},
+       {"FFFE2E747874", "615CFF2E747874", "FF5C"}},
+      {test::ZipNameFlag::kNone, ZipForm::kZip64, "", {"\xFF\xFE\x80\x81.txt"}, {"FFFE80812E747874"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.flag));
+    SCOPED_TRACE(&c - cases);
     std::vector<test::TestEntry> entries = {{"before.txt", "1"}};
     for (const std::string& name : c.names) entries.emplace_back(name, "lost");
     entries.emplace_back("after.txt", "2");
     ExtractCommand command = Command();
-    command.archive = test::MakeZip(work_.path() / "names.zip", entries, c.flag).string();
+    command.archive = test::MakeZip(work_.path() / "names.zip", entries, c.flag, c.form).string();
     test::WriteFile(command.archive, c.prefix + ReadFile(command.archive));
     fs::remove_all(Out(""));
     GoOn observer;

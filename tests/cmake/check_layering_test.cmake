@@ -5,6 +5,7 @@
 #   cmake -DCHECK=<CheckLayering.cmake> -DWORK_DIR=<scratch folder> -P check_layering_test.cmake
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/run_check.cmake)
 
 # Every layer, each using the one below it; the entry and the app use two.
 set(sound_tree
@@ -45,23 +46,7 @@ function(check_tree name expected)
     list(POP_FRONT files path text)
     file(WRITE ${tree}/${path} "${text}\n")
   endwhile()
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DLINKS_FILE=${tree}/links.txt -P ${CHECK}
-    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(expected STREQUAL "PASS")
-    set(sound TRUE)
-    if(NOT result EQUAL 0)
-      set(sound FALSE)
-    endif()
-  else()
-    set(sound FALSE)
-    if(NOT result EQUAL 0 AND output MATCHES "${expected}")
-      set(sound TRUE)
-    endif()
-  endif()
-  if(NOT sound)
-    message(SEND_ERROR "${name}: expected ${expected}, the check exited ${result}:\n${output}")
-  endif()
+  run_check(${name} "${expected}" ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DLINKS_FILE=${tree}/links.txt -P ${CHECK})
 endfunction()
 
 check_tree(sound_tree PASS)

@@ -67,7 +67,7 @@ TEST_F(StartProcessTest, StartsInTheProgramsFolder) {
   ASSERT_NE(pid, 0u);
   EXPECT_EQ(folder, root_ + "/app dir/");
   EXPECT_EQ(info.processId, pid);
-  ASSERT_TRUE(test::WaitForChildExit(static_cast<pid_t>(pid), 10s));
+  ASSERT_TRUE(test::WaitForEnd(static_cast<pid_t>(pid), 10s));
 
   std::stringstream where, args;
   where << std::ifstream(root_ + "/app dir/where.txt").rdbuf();
@@ -89,7 +89,7 @@ TEST_F(StartProcessTest, RelativePathCountsFromTheCurrentFolder) {
   fs::current_path(previous);
   ASSERT_NE(pid, 0u);
   EXPECT_EQ(folder, "sub/");
-  ASSERT_TRUE(test::WaitForChildExit(static_cast<pid_t>(pid), 10s));
+  ASSERT_TRUE(test::WaitForEnd(static_cast<pid_t>(pid), 10s));
   std::stringstream where;
   where << std::ifstream(root_ + "/sub/where.txt").rdbuf();
   EXPECT_EQ(where.str(), root_ + "/sub\n");

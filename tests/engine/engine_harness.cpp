@@ -16,6 +16,7 @@
 
 #include "engine/engine_archive.h"
 #include "platform/zip_extract.h"
+#include "support/child_wait.h"
 #include "support/process_stat.h"
 
 namespace zorvek::test {
@@ -108,16 +109,6 @@ std::vector<pid_t> ZombieChildren() {
   return zombies;
 }
 
-bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    waitpid(pid, nullptr, WNOHANG);
-    if (!Alive(pid)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
 bool WaitForProcessesRunning(const std::string& exePath, const std::vector<pid_t>& pids,
                              std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -131,7 +122,7 @@ bool WaitForProcessesRunning(const std::string& exePath, const std::vector<pid_t
 void KillProcessesRunning(const std::string& exePath) {
   for (pid_t pid : ProcessesRunning(exePath)) {
     kill(pid, SIGKILL);
-    WaitForProcessEnd(pid, std::chrono::seconds(5));
+    WaitForEnd(pid, std::chrono::seconds(5));
   }
 }
 

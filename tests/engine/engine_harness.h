@@ -22,9 +22,6 @@ std::string UnpackEngine(const std::string& folder);
 // Live (not zombie) processes whose executable is `exePath`.
 std::vector<pid_t> ProcessesRunning(const std::string& exePath);
 
-// Waits until `pid` has ended (reaping it when it is our child).
-bool WaitForProcessEnd(pid_t pid, std::chrono::milliseconds timeout);
-
 // Processor time (user and system) that `pid` has used so far, in seconds.
 double CpuSeconds(pid_t pid);
 

@@ -93,7 +93,7 @@ TEST_F(RealEngine, StartsListensOnLoopbackOnlyAndEndsAfterShutdown) {
   for (const std::string& address : listening) EXPECT_TRUE(address == "127.0.0.1" || address == "::1") << address;
 
   ShutdownAria2Engine();
-  EXPECT_TRUE(test::WaitForProcessEnd(pid, 15s));
+  EXPECT_TRUE(test::WaitForEnd(pid, 15s));
 }
 
 // The program's end waits for the engine and reaps it, so a program
@@ -122,7 +122,7 @@ TEST_F(RealEngine, LaunchWaitsForTheRpcPortOfAnEngineThatIsEnding) {
   ShutdownAria2Engine();
   ASSERT_EQ(StartAria2Engine(options_), 1);
   // The port is free before the old engine has quite ended.
-  EXPECT_TRUE(test::WaitForProcessEnd(ending, 15s));
+  EXPECT_TRUE(test::WaitForEnd(ending, 15s));
   std::vector<pid_t> running = test::ProcessesRunning(exe_);
   ASSERT_EQ(running.size(), 1u);
   EXPECT_NE(running[0], ending);
@@ -167,8 +167,8 @@ TEST_F(RealEngine, EndsWhenTheOwningProcessEnds) {
   ASSERT_NE(engine, 0);
 
   kill(owner, SIGKILL);
-  ASSERT_TRUE(test::WaitForChildExit(owner, 5s));
-  EXPECT_TRUE(test::WaitForProcessEnd(engine, 15s));
+  ASSERT_TRUE(test::WaitForEnd(owner, 5s));
+  EXPECT_TRUE(test::WaitForEnd(engine, 15s));
 }
 
 TEST_F(RealEngine, DownloadsToCompleteWithHeaderLinesAndStatusTexts) {
@@ -241,7 +241,7 @@ TEST_F(RealEngine, ResumesAPartialFileAfterTheEngineIsStopped) {
   pid_t engine = EnginePid();
   ASSERT_NE(engine, 0);
   kill(engine, SIGTERM);
-  ASSERT_TRUE(test::WaitForProcessEnd(engine, 15s));
+  ASSERT_TRUE(test::WaitForEnd(engine, 15s));
   const std::string file = ConvertGbkTextToUtf8(downloads_ + "big.bin");
   ASSERT_TRUE(fs::exists(file));
   ASSERT_TRUE(fs::exists(file + ".aria2"));
@@ -276,7 +276,7 @@ TEST_F(RealEngine, ProgramKilledMidDownloadResumesWhenStartedAgainAtOnce) {
   ASSERT_NE(program, 0);
   std::shared_ptr<void> killAtEnd(nullptr, [program](void*) {
     kill(program, SIGKILL);
-    test::WaitForChildExit(program, 5s);
+    test::WaitForEnd(program, 5s);
   });
   // The program's engine has bytes of the download (the size of the file
   // would not tell: the allocation sets it before any byte arrives).

@@ -65,7 +65,10 @@ with tarfile.open(out, "w", format=tarfile.GNU_FORMAT, encoding="latin-1") as t:
 
 const char kZipScript[] = R"PY(
 import sys, zipfile
-out, utf8_flag, args = sys.argv[1], sys.argv[2] == "utf8", sys.argv[3:]
+out, utf8_flag, zip64, args = sys.argv[1], sys.argv[2] == "utf8", sys.argv[3] == "zip64", sys.argv[4:]
+if zip64:
+    # zipfile moves whatever passes these limits into zip64 fields.
+    zipfile.ZIP64_LIMIT = zipfile.ZIP_FILECOUNT_LIMIT = 0
 fields = [open(f, "rb").read() if i % 3 == 1 else bytes.fromhex(f) for i, f in enumerate(args)]
 names = []
 with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
@@ -90,6 +93,10 @@ if utf8_flag:
         central += 46 + int.from_bytes(blob[central + 28:central + 30], "little") + \
                    int.from_bytes(blob[central + 30:central + 32], "little") + \
                    int.from_bytes(blob[central + 32:central + 34], "little")
+if zip64:
+    # The plain end record then only says "see the zip64 one".
+    end = blob.rfind(b"PK\x05\x06")
+    blob[end + 8:end + 20] = b"\xff" * 12
 open(out, "wb").write(blob)
 )PY";
 
@@ -201,9 +208,9 @@ fs::path MakeTar(const fs::path& archive, const std::vector<TestEntry>& entries)
   return archive;
 }
 
-fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries, ZipNameFlag flag) {
+fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries, ZipNameFlag flag, ZipForm form) {
   std::vector<std::string> args = EntryArguments(archive, entries);
-  args.insert(args.begin() + 1, flag == ZipNameFlag::kUtf8 ? "utf8" : "none");
+  args.insert(args.begin() + 1, {flag == ZipNameFlag::kUtf8 ? "utf8" : "none", form == ZipForm::kZip64 ? "zip64" : "plain"});
   RunPython(kZipScript, args, archive.parent_path());
   return archive;
 }

@@ -50,9 +50,13 @@ fs::path MakeTar(const fs::path& archive, const std::vector<TestEntry>& entries)
 
 // A deflated zip of `entries` in their order, their names stored byte for
 // byte (also bytes no encoding accepts), flagged UTF-8 or not as asked.
+// kZip64 puts every size and offset but the first entry's (0) in zip64
+// extra fields and the directory's place in a zip64 end record, as a zip
+// past 4 GiB or 65,535 entries has them.
 enum class ZipNameFlag { kNone, kUtf8 };
+enum class ZipForm { kPlain, kZip64 };
 fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries,
-                 ZipNameFlag flag = ZipNameFlag::kNone);
+                 ZipNameFlag flag = ZipNameFlag::kNone, ZipForm form = ZipForm::kPlain);
 
 // One member of a tar made by MakeTypedTar: `type` is the tar type flag
 // ('0' file, '1' hard link, '2' symbolic link, '3' character device, '4'

@@ -1,5 +1,6 @@
-// Waiting for a child process with a deadline. Header-only, so that test
-// programs built without the support library share it too.
+// Waiting for a process to end with a deadline: the one wait of the tests
+// for a child, a grandchild or an engine. Header-only, so that test programs
+// built without the support library share it too.
 #pragma once
 
 #include <signal.h>
@@ -8,28 +9,48 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <thread>
+
+#include "support/process_stat.h"
 
 namespace zorvek::test {
 
-// Waits up to `timeout` for the child `pid` to end and reaps it, its wait
-// status into `status`. One still running then is killed and reaped, and
-// the wait fails: no test waits for a child without end.
-inline bool WaitForChildExit(pid_t pid, std::chrono::milliseconds timeout, int* status = nullptr) {
-  int ignored = 0;
-  if (status == nullptr) status = &ignored;
+// What becomes of our child still running at the deadline.
+enum class AtDeadline {
+  kKill,   // killed and reaped: no test waits for a child without end
+  kLeave,  // left running, for a test that only asks whether it has ended yet
+};
+
+// Waits up to `timeout` for the process `pid` to end. Our own child is
+// reaped and its wait status is the result. Another process (a child of a
+// child, an engine that a platform reaper waits for) cannot be reaped here:
+// it is watched until it is gone or a zombie, gives 0, and is never killed
+// here (its number may already be another's). Empty when it still runs at
+// the deadline.
+inline std::optional<int> WaitForEnd(pid_t pid, std::chrono::milliseconds timeout,
+                                     AtDeadline atDeadline = AtDeadline::kKill) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool ourChild = true;
   for (;;) {
-    pid_t waited = ::waitpid(pid, status, WNOHANG);
-    if (waited == pid) return true;
-    if (waited < 0 && errno != EINTR) return false;  // not our child, or reaped already
+    int status = 0;
+    pid_t waited = ::waitpid(pid, &status, WNOHANG);
+    if (waited == pid) return status;
+    ourChild = !(waited < 0 && errno == ECHILD);
+    if (!ourChild) {
+      char state = ReadProcessStat(pid).state;
+      if (state == 0 || state == 'Z' || state == 'X') return 0;
+    }
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  ::kill(pid, SIGKILL);
-  while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
+  if (ourChild && atDeadline == AtDeadline::kKill) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace zorvek::test

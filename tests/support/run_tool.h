@@ -36,9 +36,9 @@ inline int RunTool(const std::vector<std::string>& argv, const std::filesystem::
   int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
-  int status = 0;
-  if (!WaitForChildExit(pid, deadline, &status)) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::optional<int> status = WaitForEnd(pid, deadline);
+  if (!status) return -1;
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 }  // namespace zorvek::test

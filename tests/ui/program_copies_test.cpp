@@ -19,6 +19,7 @@
 #include "engine/engine_harness.h"
 #include "engine/engine_process.h"
 #include "support/child_environment.h"
+#include "support/child_wait.h"
 #include "support/free_ports.h"
 #include "support/temp_files.h"
 
@@ -48,20 +49,23 @@ class ProgramCopy {
     pid_ = test::StartWithDataHome({ZORVEK_PROGRAM_COPY, ports.rpc, ports.listen, ports.dht, closeFile_}, dataHome, out_,
                                    files + name + ".err");
   }
+  // One still running is killed; one that a test has reaped is left alone.
   ~ProgramCopy() {
-    if (pid_ == 0 || status_) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    if (pid_ != 0) test::WaitForEnd(pid_, 0ms);
   }
   ProgramCopy(const ProgramCopy&) = delete;
   ProgramCopy& operator=(const ProgramCopy&) = delete;
 
+  pid_t pid() const { return pid_; }
   std::string Output() const { return test::ReadFile(out_); }
 
-  bool WaitForLine(const std::string& line, std::chrono::milliseconds timeout) {
+  // False once the copy has ended without the line (it is not reaped here,
+  // so that the test still reads its status).
+  bool WaitForLine(const std::string& line, std::chrono::milliseconds timeout) const {
     auto deadline = Clock::now() + timeout;
     while (Output().find(line + "\n") == std::string::npos) {
-      if (Clock::now() > deadline || WaitForExit(0ms)) return false;
+      char state = test::ReadProcessStat(pid_).state;
+      if (Clock::now() > deadline || state == 0 || state == 'Z') return false;
       std::this_thread::sleep_for(50ms);
     }
     return true;
@@ -71,27 +75,10 @@ class ProgramCopy {
   // window appears (while it fades in).
   void Close(bool atOnce = false) const { test::WriteFile(closeFile_, atOnce ? "at once" : ""); }
 
-  // The exit status once the copy has ended, nothing while it runs on.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout) {
-    auto deadline = Clock::now() + timeout;
-    while (!status_ && pid_ != 0) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      } else if (Clock::now() > deadline) {
-        break;
-      } else {
-        std::this_thread::sleep_for(50ms);
-      }
-    }
-    return status_;
-  }
-
  private:
   std::string out_;
   std::string closeFile_;
   pid_t pid_ = 0;
-  std::optional<int> status_;
 };
 
 // Every file of a folder with its size, change time and inode.
@@ -127,7 +114,7 @@ TEST_F(ProgramCopies, SecondStartTellsTheUserAndTouchesNothingOfTheRunningCopy) 
   const FolderState before = StateOf(dataHome_.Path() + "datatemp");
 
   ProgramCopy second(dataHome_.Path(), ports_, files_.Path(), "second");
-  std::optional<int> secondStatus = second.WaitForExit(30s);
+  std::optional<int> secondStatus = test::WaitForEnd(second.pid(), 30s);
 
   ASSERT_TRUE(secondStatus.has_value()) << second.Output();
   EXPECT_EQ(*secondStatus, 0);
@@ -136,9 +123,9 @@ TEST_F(ProgramCopies, SecondStartTellsTheUserAndTouchesNothingOfTheRunningCopy) 
   EXPECT_EQ(test::ProcessesRunning(engine_), engines);
 
   // The first runs on as before and ends as usual.
-  EXPECT_EQ(first.WaitForExit(0ms), std::nullopt);
+  EXPECT_EQ(test::WaitForEnd(first.pid(), 0ms, test::AtDeadline::kLeave), std::nullopt);
   first.Close();
-  EXPECT_EQ(first.WaitForExit(20s), 0);
+  EXPECT_EQ(test::WaitForEnd(first.pid(), 20s), 0);
   EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
 }
 
@@ -156,10 +143,10 @@ TEST_F(ProgramCopies, StartWhileTheFirstIsEndingWaitsForItAndShowsTheWindow) {
 
   ProgramCopy next(dataHome_.Path(), ports_, files_.Path(), "next");
   ASSERT_TRUE(next.WaitForLine("shown", 60s)) << next.Output();
-  EXPECT_EQ(first.WaitForExit(0ms), 0);
+  EXPECT_EQ(test::WaitForEnd(first.pid(), 0ms), 0);
   EXPECT_EQ(next.Output(), "shown\n");
   next.Close();
-  EXPECT_EQ(next.WaitForExit(20s), 0);
+  EXPECT_EQ(test::WaitForEnd(next.pid(), 20s), 0);
 }
 
 // × pressed while the window still fades in, before the program's own loop
@@ -168,7 +155,7 @@ TEST_F(ProgramCopies, CloseWhileTheWindowFadesInEndsTheProgram) {
   ProgramCopy first(dataHome_.Path(), ports_, files_.Path(), "first");
   first.Close(true);
 
-  EXPECT_EQ(first.WaitForExit(kEngineEndTimeout + 4s), 0) << first.Output();
+  EXPECT_EQ(test::WaitForEnd(first.pid(), kEngineEndTimeout + 4s), 0) << first.Output();
   EXPECT_EQ(first.Output(), "shown\nended\n");
   EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
 }
@@ -184,14 +171,14 @@ TEST_F(ProgramCopies, CloseWithAHungEngineEndsInTimeAndTheNextStartShowsTheWindo
   ASSERT_EQ(kill(engines[0], SIGSTOP), 0);
 
   first.Close();
-  EXPECT_EQ(first.WaitForExit(kEngineEndTimeout + 4s), 0) << first.Output();
+  EXPECT_EQ(test::WaitForEnd(first.pid(), kEngineEndTimeout + 4s), 0) << first.Output();
   EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
 
   ProgramCopy next(dataHome_.Path(), ports_, files_.Path(), "next");
   ASSERT_TRUE(next.WaitForLine("shown", 60s)) << next.Output();
   EXPECT_EQ(next.Output(), "shown\n");  // no message box on the way
   next.Close();
-  EXPECT_EQ(next.WaitForExit(20s), 0);
+  EXPECT_EQ(test::WaitForEnd(next.pid(), 20s), 0);
   EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
 }
 

@@ -29,9 +29,9 @@ constexpr int kStillRunning = -2;
 int RunWithDataHome(const std::string& program, const std::string& dataHome, const std::string& errors) {
   pid_t pid = test::StartWithDataHome({program}, dataHome, "/dev/null", errors);
   if (pid == 0) return -1;
-  int status = 0;
-  if (!test::WaitForChildExit(pid, kProgramDeadline, &status)) return kStillRunning;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::optional<int> status = test::WaitForEnd(pid, kProgramDeadline);
+  if (!status) return kStillRunning;
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 TEST(ProgramEnd, LoadingTimeOutWhileStartUpRunsEndsCleanlyWithTheEngine) {

@@ -1,0 +1,20 @@
+# run_check(<case> <regex the failure shows, or PASS> <command>...): runs a
+# check script's command and fails the calling test when the check did not
+# pass where it should, or did not fail with the expected words.
+function(run_check name expected)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(expected STREQUAL "PASS")
+    set(sound FALSE)
+    if(result EQUAL 0)
+      set(sound TRUE)
+    endif()
+  else()
+    set(sound FALSE)
+    if(NOT result EQUAL 0 AND output MATCHES "${expected}")
+      set(sound TRUE)
+    endif()
+  endif()
+  if(NOT sound)
+    message(SEND_ERROR "${name}: expected ${expected}, the check exited ${result}:\n${output}")
+  endif()
+endfunction()
