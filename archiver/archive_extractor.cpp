@@ -207,6 +207,8 @@ class Extraction {
     if (!plainFile && (archive_entry_filetype(entry) != AE_IFDIR || replacements_.Holds(placement->path))) {
       PlaceReplacements();
     }
+    // Links and folders change what a folder's path leads to.
+    if (!plainFile) stagingFolder_.reset();
     // Only a complete new file may push the one on disk aside.
     if (placement->moveExistingAside && !plainFile && !MoveExistingAside(placement->path)) return;
 
@@ -315,8 +317,8 @@ class Extraction {
   // only when it is whole: a failure leaves what stood there before.
   void WritePlainFile(archive_entry* entry, const std::string& name, const Placement& placement) {
     std::error_code error;
-    std::unique_ptr<StagedFile> file =
-        StagedFile::Create(folder_, placement.path.lexically_relative(folder_), archive_entry_perm(entry), error);
+    std::shared_ptr<StagingFolder> folder = StagingFolderFor(placement.path.parent_path(), error);
+    std::unique_ptr<StagedFile> file = folder ? StagedFile::Create(folder, archive_entry_perm(entry), error) : nullptr;
     if (!file) return FileError(name, error);
     bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
       return file->Write(block, size, offset);
@@ -328,6 +330,15 @@ class Extraction {
     if (archive_entry_mtime_is_set(entry)) modified = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
     if ((error = file->Finish(size, modified))) return FileError(name, error);
     PlaceFile(std::move(file), name, placement, size.value_or(0));
+  }
+
+  // The folder `path` open, kept for the files that follow in it.
+  std::shared_ptr<StagingFolder> StagingFolderFor(const fs::path& path, std::error_code& error) {
+    if (!stagingFolder_ || stagingPath_ != path) {
+      stagingFolder_ = StagingFolder::Open(folder_, path.lexically_relative(folder_), error);
+      stagingPath_ = path;
+    }
+    return stagingFolder_;
   }
 
   // A new file takes a free name at once (nothing to lose there, so no
@@ -459,6 +470,8 @@ class Extraction {
   Writer writer_;
   MadeLinks madeLinks_;
   ReplacementBatch replacements_;
+  std::shared_ptr<StagingFolder> stagingFolder_;  // the last folder files went to
+  fs::path stagingPath_;
   std::set<fs::path> folders_;  // below folder_, that entries went through
   archive* reader_ = nullptr;
   ExtractProgress progress_;

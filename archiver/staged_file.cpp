@@ -125,32 +125,38 @@ std::error_code RenameNoReplace(int folder, const std::string& from, const std::
 
 void ForceNamedTemporaries(bool force) { forceNamed = force; }
 
-std::unique_ptr<StagedFile> StagedFile::Create(const fs::path& root, const fs::path& relative, mode_t mode,
-                                               std::error_code& error) {
-  int folder = OpenFolder(root, relative.parent_path(), true);
+std::shared_ptr<StagingFolder> StagingFolder::Open(const fs::path& root, const fs::path& relative,
+                                                   std::error_code& error) {
+  int folder = OpenFolder(root, relative, true);
   if (folder < 0) {
     error = LastError();
     return nullptr;
   }
+  error.clear();
+  return std::shared_ptr<StagingFolder>(new StagingFolder(folder));
+}
+
+StagingFolder::~StagingFolder() { ::close(fd_); }
+
+std::unique_ptr<StagedFile> StagedFile::Create(std::shared_ptr<StagingFolder> folder, mode_t mode,
+                                               std::error_code& error) {
   std::string name;
-  int file = OpenAnonymous(folder, mode);
-  if (file < 0) file = OpenNamed(folder, mode, name);
+  int file = OpenAnonymous(folder->fd(), mode);
+  if (file < 0) file = OpenNamed(folder->fd(), mode, name);
   if (file < 0) {
     error = LastError();
-    ::close(folder);
     return nullptr;
   }
   error.clear();
-  return std::unique_ptr<StagedFile>(new StagedFile(folder, file, std::move(name)));
+  return std::unique_ptr<StagedFile>(new StagedFile(std::move(folder), file, std::move(name)));
 }
 
-StagedFile::StagedFile(int folder, int file, std::string temporaryName)
-    : folder_(folder), file_(file), temporaryName_(std::move(temporaryName)) {}
+StagedFile::StagedFile(std::shared_ptr<StagingFolder> folder, int file, std::string temporaryName)
+    : holder_(std::move(folder)), folder_(holder_->fd()), file_(file), temporaryName_(std::move(temporaryName)) {}
 
 StagedFile::~StagedFile() {
   if (file_ >= 0) ::close(file_);
   if (!placed_ && !temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
-  ::close(folder_);
 }
 
 std::error_code StagedFile::Write(const void* data, std::size_t size, std::int64_t offset) {

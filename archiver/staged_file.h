@@ -26,13 +26,28 @@
 
 namespace zorvek::archiver {
 
+// A folder below the extraction's folder, open for the files made in it:
+// opened once for a run of files in one folder, not walked again for each.
+class StagingFolder {
+ public:
+  // The folder `relative` below `root`, made step by step where missing;
+  // no step is ever reached through a symbolic link.
+  static std::shared_ptr<StagingFolder> Open(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                             std::error_code& error);
+  ~StagingFolder();
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  explicit StagingFolder(int fd) : fd_(fd) {}
+  int fd_;
+};
+
 class StagedFile {
  public:
-  // Opens a new file for the folder of `relative` below `root`, making the
-  // folders on the way. Neither a folder on the way nor the file itself is
-  // ever reached through a symbolic link.
-  static std::unique_ptr<StagedFile> Create(const std::filesystem::path& root, const std::filesystem::path& relative,
-                                            mode_t mode, std::error_code& error);
+  // Opens a new file for `folder`.
+  static std::unique_ptr<StagedFile> Create(std::shared_ptr<StagingFolder> folder, mode_t mode, std::error_code& error);
   ~StagedFile();  // drops the data unless it was placed
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
@@ -62,10 +77,11 @@ class StagedFile {
   static void RemoveStale(const std::filesystem::path& root, const std::filesystem::path& folder);
 
  private:
-  StagedFile(int folder, int file, std::string temporaryName);
+  StagedFile(std::shared_ptr<StagingFolder> folder, int file, std::string temporaryName);
   std::error_code CloseFile();
   std::error_code LinkAnonymousAs(const std::string& name);
 
+  std::shared_ptr<StagingFolder> holder_;
   int folder_;
   int file_;
   std::string temporaryName_;  // empty for an anonymous file
