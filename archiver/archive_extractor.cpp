@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -208,7 +209,7 @@ class Extraction {
       PlaceReplacements();
     }
     // Links and folders change what a folder's path leads to.
-    if (!plainFile) stagingFolder_.reset();
+    if (!plainFile) stagingFolders_.clear();
     // Only a complete new file may push the one on disk aside.
     if (placement->moveExistingAside && !plainFile && !MoveExistingAside(placement->path)) return;
 
@@ -332,13 +333,14 @@ class Extraction {
     PlaceFile(std::move(file), name, placement, size.value_or(0));
   }
 
-  // The folder `path` open, kept for the files that follow in it.
+  // The folder `path` open, kept for the files that follow in it (archives
+  // may take turns between folders from one file to the next).
   std::shared_ptr<StagingFolder> StagingFolderFor(const fs::path& path, std::error_code& error) {
-    if (!stagingFolder_ || stagingPath_ != path) {
-      stagingFolder_ = StagingFolder::Open(folder_, path.lexically_relative(folder_), error);
-      stagingPath_ = path;
-    }
-    return stagingFolder_;
+    std::shared_ptr<StagingFolder>& open = stagingFolders_[path];
+    if (!open) open = StagingFolder::Open(folder_, path.lexically_relative(folder_), error);
+    std::shared_ptr<StagingFolder> folder = open;
+    if (!folder || stagingFolders_.size() > kOpenFoldersKept) stagingFolders_.clear();
+    return folder;
   }
 
   // A new file takes a free name at once (nothing to lose there, so no
@@ -470,8 +472,9 @@ class Extraction {
   Writer writer_;
   MadeLinks madeLinks_;
   ReplacementBatch replacements_;
-  std::shared_ptr<StagingFolder> stagingFolder_;  // the last folder files went to
-  fs::path stagingPath_;
+  // The folders that files went to lately, by path.
+  std::map<fs::path, std::shared_ptr<StagingFolder>> stagingFolders_;
+  static constexpr std::size_t kOpenFoldersKept = 256;
   std::set<fs::path> folders_;  // below folder_, that entries went through
   archive* reader_ = nullptr;
   ExtractProgress progress_;

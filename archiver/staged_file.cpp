@@ -170,15 +170,13 @@ std::error_code StagedFile::Write(const void* data, std::size_t size, std::int64
     bytes += written;
     size -= static_cast<std::size_t>(written);
     offset += written;
+    if (offset > end_) end_ = offset;
   }
   return {};
 }
 
 std::error_code StagedFile::Finish(std::optional<std::int64_t> size, std::optional<timespec> modified) {
-  struct stat info {};
-  if (size && ::fstat(file_, &info) == 0 && info.st_size < *size && ::ftruncate(file_, *size) != 0) {
-    return LastError();
-  }
+  if (size && end_ < *size && ::ftruncate(file_, *size) != 0) return LastError();
   if (modified) {
     // The time is no part of the data: a file system that keeps none of
     // its own still gets the whole file.

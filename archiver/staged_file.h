@@ -85,6 +85,7 @@ class StagedFile {
   int folder_;
   int file_;
   std::string temporaryName_;  // empty for an anonymous file
+  std::int64_t end_ = 0;       // of the data written
   bool placed_ = false;
 };
 
