@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 #include "archiver/entry_selection.h"
 #include "archiver/link_resolution.h"
 #include "archiver/made_links.h"
+#include "archiver/replacement_batch.h"
 #include "archiver/special_file.h"
 #include "archiver/staged_file.h"
 #include "archiver/utf8_locale.h"
@@ -45,6 +47,17 @@ bool IsPlainFile(archive_entry* entry) {
          archive_entry_hardlink_utf8(entry) == nullptr;
 }
 
+// A pax hard link may carry data of its own. Written as a link, the data
+// would go into the file that the link names, past the overwrite mode and
+// the temporary; it is taken as a file of the entry's own name instead.
+void TakeHardLinkWithDataAsFile(archive_entry* entry) {
+  if (archive_entry_hardlink(entry) == nullptr || !archive_entry_size_is_set(entry) || archive_entry_size(entry) <= 0) {
+    return;
+  }
+  archive_entry_set_hardlink(entry, nullptr);
+  archive_entry_set_filetype(entry, AE_IFREG);
+}
+
 // A name beside `path` that nothing uses yet: "name_1.ext", "name_2.ext", ...
 fs::path FreeName(const fs::path& path) {
   std::error_code error;
@@ -63,6 +76,7 @@ std::error_code WriterError(archive* writer) {
 struct Placement {
   fs::path path;
   bool moveExistingAside = false;  // the file on disk gets a free name first
+  bool replace = false;            // the new file takes the place of what is there
 };
 
 class Extraction {
@@ -173,10 +187,30 @@ class Extraction {
       return output_.AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(link->string()));
     }
     NoteFolders(*relative, archive_entry_filetype(entry) == AE_IFDIR);
-    if (IsSpecialFile(entry, name) || !LinksStayInside(entry, *relative, name)) return;
+    TakeHardLinkWithDataAsFile(entry);
+    std::optional<OnDisk> linked;
+    if (const char* hardlink = archive_entry_hardlink_utf8(entry)) {
+      std::optional<fs::path> target = SafeEntryPath(hardlink);
+      if (!target || *target == ".") return (void)RefuseLink(name, hardlink);
+      // Looked up without a step beyond any link: what lies there is no
+      // business of the archive's, and the message tells nothing of it.
+      linked = LookUpWithoutLinks(folder_, *target);
+      if (linked->linkOnTheWay) {
+        return output_.AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(linked->linkOnTheWay->string()));
+      }
+      archive_entry_set_hardlink_utf8(entry, (folder_ / *target).c_str());
+    }
+    if (IsSpecialFile(entry, linked, name) || !LinksStayInside(entry, linked, *relative, name)) return;
     const bool plainFile = IsPlainFile(entry);
     std::optional<Placement> placement = Destination(*relative);
     if (!placement) return;
+    // A file waiting to replace another lands before anything that may
+    // stand at its place or lead to it.
+    if (!plainFile && (archive_entry_filetype(entry) != AE_IFDIR || replacements_.Holds(placement->path))) {
+      PlaceReplacements();
+    }
+    // Links and folders change what a folder's path leads to.
+    if (!plainFile) stagingFolders_.clear();
     // Only a complete new file may push the one on disk aside.
     if (placement->moveExistingAside && !plainFile && !MoveExistingAside(placement->path)) return;
 
@@ -205,15 +239,10 @@ class Extraction {
   }
 
   // Devices, FIFOs and sockets are never made, nor a hard link to one that
-  // stands in the folder.
-  bool IsSpecialFile(archive_entry* entry, const std::string& name) {
+  // stands in the folder (`linked`, for a hard link).
+  bool IsSpecialFile(archive_entry* entry, const std::optional<OnDisk>& linked, const std::string& name) {
     const char* kind = SpecialFileKind(archive_entry_filetype(entry));
-    const char* hardlink = archive_entry_hardlink_utf8(entry);
-    std::optional<fs::path> target = hardlink != nullptr ? SafeEntryPath(hardlink) : std::nullopt;
-    struct stat onDisk {};
-    if (kind == nullptr && target && ::lstat((folder_ / *target).c_str(), &onDisk) == 0) {
-      kind = SpecialFileKind(onDisk.st_mode);
-    }
+    if (kind == nullptr && linked && linked->exists) kind = SpecialFileKind(linked->mode);
     if (kind != nullptr) output_.AddError(Gbk(name) + " : Special file refused (" + kind + ")");
     return kind != nullptr;
   }
@@ -230,23 +259,19 @@ class Extraction {
   }
 
   // Symbolic links must resolve inside the folder, also through the links
-  // already on disk; hard links must name an entry inside it, and are
-  // pointed at that entry's place on disk (the writer refuses to reach it
-  // through a link). A hard link to a symbolic link makes another such
-  // link where it stands, and is judged as that link.
-  bool LinksStayInside(archive_entry* entry, const fs::path& relative, const std::string& name) {
+  // already on disk. A hard link names an entry inside it (`linked` on
+  // disk, pointed at by its place there); a hard link to a symbolic link
+  // makes another such link where it stands, and is judged as that link.
+  bool LinksStayInside(archive_entry* entry, const std::optional<OnDisk>& linked, const fs::path& relative,
+                       const std::string& name) {
     const char* symlink = archive_entry_symlink_utf8(entry);
     if (archive_entry_filetype(entry) == AE_IFLNK && (symlink == nullptr || !SymlinkStaysInside(relative, symlink))) {
       return RefuseLink(name, symlink ? symlink : "");
     }
-    const char* hardlink = archive_entry_hardlink_utf8(entry);
-    if (hardlink == nullptr) return true;
-    std::optional<fs::path> target = SafeEntryPath(hardlink);
-    if (!target || *target == ".") return RefuseLink(name, hardlink);
-    std::error_code error;
-    fs::path linked = fs::read_symlink(folder_ / *target, error);
-    if (!error && !SymlinkStaysInside(relative, linked.string())) return RefuseLink(name, linked.string());
-    archive_entry_set_hardlink_utf8(entry, (folder_ / *target).c_str());
+    if (linked && linked->exists && S_ISLNK(linked->mode) &&
+        !SymlinkStaysInside(relative, linked->symlinkTarget.string())) {
+      return RefuseLink(name, linked->symlinkTarget.string());
+    }
     return true;
   }
 
@@ -259,6 +284,15 @@ class Extraction {
     std::error_code error;
     fs::file_status existing = fs::symlink_status(destination, error);
     if (!fs::exists(existing) || fs::is_directory(existing)) return Placement{destination};
+    return OverExisting(destination);
+  }
+
+  // Where the entry goes when something stands at `destination`; empty to
+  // skip it. A folder there is never moved or renamed around: replacing it
+  // fails as an error of the entry.
+  std::optional<Placement> OverExisting(const fs::path& destination) {
+    std::error_code error;
+    if (fs::is_directory(fs::symlink_status(destination, error))) return Placement{destination, false, true};
     switch (command_.overwrite) {
       case OverwriteMode::kOverwrite:
         break;
@@ -269,7 +303,7 @@ class Extraction {
       case OverwriteMode::kRenameExisting:
         return Placement{destination, true};
     }
-    return Placement{destination};
+    return Placement{destination, false, true};
   }
 
   bool MoveExistingAside(const fs::path& destination) {
@@ -285,8 +319,8 @@ class Extraction {
   // only when it is whole: a failure leaves what stood there before.
   void WritePlainFile(archive_entry* entry, const std::string& name, const Placement& placement) {
     std::error_code error;
-    std::unique_ptr<StagedFile> file =
-        StagedFile::Create(folder_, placement.path.lexically_relative(folder_), archive_entry_perm(entry), error);
+    std::shared_ptr<StagingFolder> folder = StagingFolderFor(placement.path.parent_path(), error);
+    std::unique_ptr<StagedFile> file = folder ? StagedFile::Create(folder, archive_entry_perm(entry), error) : nullptr;
     if (!file) return FileError(name, error);
     bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
       return file->Write(block, size, offset);
@@ -296,9 +330,46 @@ class Extraction {
     if (archive_entry_size_is_set(entry)) size = archive_entry_size(entry);
     std::optional<timespec> modified;
     if (archive_entry_mtime_is_set(entry)) modified = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
-    if ((error = file->Close(size, modified))) return FileError(name, error);
-    if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return;
-    if ((error = file->RenameOver())) FileError(name, error);
+    if ((error = file->Finish(size, modified))) return FileError(name, error);
+    PlaceFile(std::move(file), name, placement, size.value_or(0));
+  }
+
+  // The folder `path` open, kept for the files that follow in it (archives
+  // may take turns between folders from one file to the next).
+  std::shared_ptr<StagingFolder> StagingFolderFor(const fs::path& path, std::error_code& error) {
+    std::shared_ptr<StagingFolder>& open = stagingFolders_[path];
+    if (!open) open = StagingFolder::Open(folder_, path.lexically_relative(folder_), error);
+    std::shared_ptr<StagingFolder> folder = open;
+    if (!folder || stagingFolders_.size() > kOpenFoldersKept) stagingFolders_.clear();
+    return folder;
+  }
+
+  // A new file takes a free name at once (nothing to lose there, so no
+  // wait for the disk); one that replaces a file waits for the next batch.
+  // What stands at the name decides, at the moment the name is taken: a
+  // file that appeared meanwhile is met as the overwrite mode says.
+  void PlaceFile(std::unique_ptr<StagedFile> file, const std::string& name, Placement placement, std::int64_t size) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      if (placement.replace) {
+        return Report(replacements_.Add(std::move(file), placement.path, name, static_cast<std::uint64_t>(size)));
+      }
+      if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return;
+      std::error_code error = file->PlaceNew(placement.path.filename().string());
+      if (error != std::errc::file_exists) {
+        if (error) FileError(name, error);
+        return;
+      }
+      std::optional<Placement> again = OverExisting(placement.path);
+      if (!again) return;
+      placement = *again;
+    }
+    FileError(name, std::make_error_code(std::errc::file_exists));
+  }
+
+  void PlaceReplacements() { Report(replacements_.Place()); }
+
+  void Report(const std::vector<ReplacementBatch::Failure>& failures) {
+    for (const ReplacementBatch::Failure& failure : failures) FileError(failure.entry, failure.error);
   }
 
   // Folders, links and hard links, which carry no data of their own but in
@@ -374,6 +445,8 @@ class Extraction {
   }
 
   ExtractOutcome Finish() {
+    // Whole files wait for nothing but their batch, also after an abort.
+    PlaceReplacements();
     CleanUp();
     if (writer_) archive_write_close(writer_.get());
     if (aborted_) {
@@ -400,6 +473,10 @@ class Extraction {
   fs::path folder_;
   Writer writer_;
   MadeLinks madeLinks_;
+  ReplacementBatch replacements_;
+  // The folders that files went to lately, by path.
+  std::map<fs::path, std::shared_ptr<StagingFolder>> stagingFolders_;
+  static constexpr std::size_t kOpenFoldersKept = 256;
   std::set<fs::path> folders_;  // below folder_, that entries went through
   archive* reader_ = nullptr;
   ExtractProgress progress_;

@@ -1,6 +1,8 @@
 #include "archiver/link_resolution.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 #include <optional>
@@ -68,6 +70,38 @@ std::optional<fs::path> FirstLinkOnTheWay(const fs::path& root, const fs::path& 
     if (IsSymlink(root / way)) return way;
   }
   return std::nullopt;
+}
+
+OnDisk LookUpWithoutLinks(const fs::path& root, const fs::path& relative) {
+  OnDisk found;
+  int folder = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  fs::path way;
+  for (const fs::path& step : relative.parent_path()) {
+    if (folder < 0) return found;
+    way /= step;
+    int next = ::openat(folder, step.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    folder = next;
+    if (folder < 0) return found;
+    struct stat info {};
+    if (::fstat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
+      if (S_ISLNK(info.st_mode)) found.linkOnTheWay = way;
+      ::close(folder);
+      return found;
+    }
+  }
+  if (folder < 0) return found;
+  struct stat info {};
+  std::string name = relative.filename().string();
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    found.exists = true;
+    found.mode = info.st_mode;
+    char target[4096];
+    ssize_t size = S_ISLNK(info.st_mode) ? ::readlinkat(folder, name.c_str(), target, sizeof target) : -1;
+    if (size > 0 && static_cast<std::size_t>(size) < sizeof target) found.symlinkTarget.assign(target, target + size);
+  }
+  ::close(folder);
+  return found;
 }
 
 }  // namespace zorvek::archiver

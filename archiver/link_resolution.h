@@ -3,6 +3,8 @@
 // can still leave the folder through a link made by an earlier entry.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 
@@ -20,5 +22,16 @@ bool ResolvesInsideOnDisk(const std::filesystem::path& root, const std::filesyst
 // it may lead anywhere.
 std::optional<std::filesystem::path> FirstLinkOnTheWay(const std::filesystem::path& root,
                                                        const std::filesystem::path& relative);
+
+// What stands at `relative` below `root`, looked up one step at a time
+// without following any link: a link on the way ends the look-up there,
+// before anything beyond it is looked at.
+struct OnDisk {
+  std::optional<std::filesystem::path> linkOnTheWay;  // below the root
+  bool exists = false;
+  mode_t mode = 0;                      // of what stands there, when it exists
+  std::filesystem::path symlinkTarget;  // when it is a symbolic link
+};
+OnDisk LookUpWithoutLinks(const std::filesystem::path& root, const std::filesystem::path& relative);
 
 }  // namespace zorvek::archiver

@@ -1,16 +1,17 @@
 #include "archiver/staged_file.h"
 
-#include <errno.h>
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
-#include <random>
 #include <string_view>
 #include <vector>
+
+#include "archiver/temporary_name.h"
 
 namespace zorvek::archiver {
 
@@ -18,11 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::atomic<bool> forceNamed{false};
+
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-// Opens `name` in `folder` as a folder, refusing a link.
-int OpenFolderIn(int folder, const char* name) {
-  return ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// Closes `fd` and keeps errno as it was.
+void CloseKeepingErrno(int fd) {
+  int saved = errno;
+  ::close(fd);
+  errno = saved;
 }
 
 // The folder `relative` below `root`, made step by step when `make`; -1
@@ -32,39 +37,43 @@ int OpenFolder(const fs::path& root, const fs::path& relative, bool make) {
   for (const fs::path& part : relative) {
     if (folder < 0) break;
     if (make && ::mkdirat(folder, part.c_str(), 0777) != 0 && errno != EEXIST) {
-      int saved = errno;
-      ::close(folder);
-      errno = saved;
+      CloseKeepingErrno(folder);
       return -1;
     }
-    int next = OpenFolderIn(folder, part.c_str());
-    int saved = errno;
-    ::close(folder);
-    errno = saved;
+    int next = ::openat(folder, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    CloseKeepingErrno(folder);
     folder = next;
   }
   return folder;
 }
 
-// Temporaries are named ".extracting-" and eight lowercase hexadecimal
-// digits; a running extraction holds a lock on each of its own.
-constexpr std::string_view kTemporaryPrefix = ".extracting-";
-constexpr std::size_t kTemporaryDigits = 8;
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-std::string TemporaryName() {
-  static std::atomic<unsigned> counter{std::random_device{}()};
-  char name[32];
-  std::snprintf(name, sizeof name, "%s%08x", kTemporaryPrefix.data(), counter.fetch_add(0x9E3779B9u));
-  return name;
+// An anonymous file in `folder`, or -1 where the file system (or a process
+// without /proc) cannot give one and link it in later.
+int OpenAnonymous(int folder, mode_t mode) {
+  static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+  if (forceNamed || !procMounted) return -1;
+  return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777);
 }
 
-bool IsTemporaryName(std::string_view name) {
-  return name.size() == kTemporaryPrefix.size() + kTemporaryDigits &&
-         name.substr(0, kTemporaryPrefix.size()) == kTemporaryPrefix &&
-         name.find_first_not_of("0123456789abcdef", kTemporaryPrefix.size()) == std::string_view::npos;
+// A named temporary in `folder`, made with O_EXCL so that nothing that
+// stood there is ever taken for it.
+int OpenNamed(int folder, mode_t mode, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = NewTemporaryName();
+    int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    if (file >= 0 || errno != EEXIST) {
+      // Held while it stands: a cleaner that cannot judge its name (another
+      // namespace) still passes it by.
+      if (file >= 0) ::flock(file, LOCK_EX | LOCK_NB);
+      return file;
+    }
+  }
+  return -1;
 }
 
-std::vector<std::string> TemporaryNamesIn(int folder) {
+std::vector<std::string> NamesIn(int folder) {
   std::vector<std::string> names;
   int listed = ::dup(folder);
   DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
@@ -73,16 +82,15 @@ std::vector<std::string> TemporaryNamesIn(int folder) {
     return names;
   }
   while (dirent* item = ::readdir(listing)) {
-    if (IsTemporaryName(item->d_name)) names.emplace_back(item->d_name);
+    if (NamesTemporaryOfAGoneProcess(item->d_name)) names.emplace_back(item->d_name);
   }
   ::closedir(listing);
   return names;
 }
 
 // Removes the temporary `name` in `folder` when it is a plain file that no
-// running extraction holds. Only plain files are opened: opening a device
-// can act on it.
-void RemoveWhenStale(int folder, const std::string& name) {
+// process holds. Only plain files are opened: opening a device can act on it.
+void RemoveWhenUnheld(int folder, const std::string& name) {
   struct stat before {};
   if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return;
   int file = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -95,39 +103,60 @@ void RemoveWhenStale(int folder, const std::string& name) {
   ::close(file);
 }
 
+// Gives the named temporary `from` the name `to` unless something carries
+// it already (file_exists then).
+std::error_code RenameNoReplace(int folder, const std::string& from, const std::string& to) {
+  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
+  // The file system cannot refuse to replace within a rename: a hard link
+  // can, where there are hard links.
+  if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+    ::unlinkat(folder, from.c_str(), 0);
+    return {};
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) return LastError();
+  struct stat existing {};
+  if (::fstatat(folder, to.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) return std::make_error_code(std::errc::file_exists);
+  if (::renameat(folder, from.c_str(), folder, to.c_str()) != 0) return LastError();
+  return {};
+}
+
 }  // namespace
 
-std::unique_ptr<StagedFile> StagedFile::Create(const fs::path& root, const fs::path& relative, mode_t mode,
-                                               std::error_code& error) {
-  int folder = OpenFolder(root, relative.parent_path(), true);
+void ForceNamedTemporaries(bool force) { forceNamed = force; }
+
+std::shared_ptr<StagingFolder> StagingFolder::Open(const fs::path& root, const fs::path& relative,
+                                                   std::error_code& error) {
+  int folder = OpenFolder(root, relative, true);
   if (folder < 0) {
     error = LastError();
     return nullptr;
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = TemporaryName();
-    int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
-    if (file >= 0) {
-      // Held while the data is written: another extraction's cleaning
-      // passes the file by.
-      ::flock(file, LOCK_EX);
-      error.clear();
-      return std::unique_ptr<StagedFile>(new StagedFile(folder, file, name, relative.filename().string()));
-    }
-    if (errno != EEXIST) break;
-  }
-  error = LastError();
-  ::close(folder);
-  return nullptr;
+  error.clear();
+  return std::shared_ptr<StagingFolder>(new StagingFolder(folder));
 }
 
-StagedFile::StagedFile(int folder, int file, std::string temporaryName, std::string finalName)
-    : folder_(folder), file_(file), temporaryName_(std::move(temporaryName)), finalName_(std::move(finalName)) {}
+StagingFolder::~StagingFolder() { ::close(fd_); }
+
+std::unique_ptr<StagedFile> StagedFile::Create(std::shared_ptr<StagingFolder> folder, mode_t mode,
+                                               std::error_code& error) {
+  std::string name;
+  int file = OpenAnonymous(folder->fd(), mode);
+  if (file < 0) file = OpenNamed(folder->fd(), mode, name);
+  if (file < 0) {
+    error = LastError();
+    return nullptr;
+  }
+  error.clear();
+  return std::unique_ptr<StagedFile>(new StagedFile(std::move(folder), file, std::move(name)));
+}
+
+StagedFile::StagedFile(std::shared_ptr<StagingFolder> folder, int file, std::string temporaryName)
+    : holder_(std::move(folder)), folder_(holder_->fd()), file_(file), temporaryName_(std::move(temporaryName)) {}
 
 StagedFile::~StagedFile() {
   if (file_ >= 0) ::close(file_);
-  if (!placed_) ::unlinkat(folder_, temporaryName_.c_str(), 0);
-  ::close(folder_);
+  if (!placed_ && !temporaryName_.empty()) ::unlinkat(folder_, temporaryName_.c_str(), 0);
 }
 
 std::error_code StagedFile::Write(const void* data, std::size_t size, std::int64_t offset) {
@@ -141,40 +170,68 @@ std::error_code StagedFile::Write(const void* data, std::size_t size, std::int64
     bytes += written;
     size -= static_cast<std::size_t>(written);
     offset += written;
+    if (offset > end_) end_ = offset;
   }
   return {};
 }
 
-std::error_code StagedFile::Close(std::optional<std::int64_t> size, std::optional<timespec> modified) {
-  std::error_code error;
-  struct stat info {};
-  if (size && ::fstat(file_, &info) == 0 && info.st_size < *size && ::ftruncate(file_, *size) != 0) {
-    error = LastError();
-  }
-  if (!error && modified) {
+std::error_code StagedFile::Finish(std::optional<std::int64_t> size, std::optional<timespec> modified) {
+  if (size && end_ < *size && ::ftruncate(file_, *size) != 0) return LastError();
+  if (modified) {
     // The time is no part of the data: a file system that keeps none of
     // its own still gets the whole file.
     const timespec times[2] = {{0, UTIME_OMIT}, *modified};
     ::futimens(file_, times);
   }
-  // A file that stands under the destination name is replaced only by data
-  // already on the disk, so that a crash right after the rename cannot leave
-  // the user an empty file in place of the one they had. New files skip
-  // this: nothing is lost with them, and a sync per file would tie an
-  // installation of thousands of files to the disk's latency.
-  struct stat existing {};
-  if (!error && ::fstatat(folder_, finalName_.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-      ::fdatasync(file_) != 0) {
-    error = LastError();
-  }
-  // Some file systems report a lost write only here.
-  if (::close(file_) != 0 && !error) error = LastError();
-  file_ = -1;
-  return error;
+  return {};
 }
 
-std::error_code StagedFile::RenameOver() {
-  if (::renameat(folder_, temporaryName_.c_str(), folder_, finalName_.c_str()) != 0) return LastError();
+void StagedFile::StartWriteback() { ::sync_file_range(file_, 0, 0, SYNC_FILE_RANGE_WRITE); }
+
+std::error_code StagedFile::Flush() { return ::fdatasync(file_) == 0 ? std::error_code() : LastError(); }
+
+std::error_code StagedFile::CloseFile() {
+  // Some file systems report a lost write only here.
+  int result = ::close(file_);
+  file_ = -1;
+  return result == 0 ? std::error_code() : LastError();
+}
+
+std::error_code StagedFile::LinkAnonymousAs(const std::string& name) {
+  if (::linkat(AT_FDCWD, ProcPath(file_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return LastError();
+  return {};
+}
+
+std::error_code StagedFile::PlaceNew(const std::string& name) {
+  if (temporaryName_.empty()) {
+    if (std::error_code error = LinkAnonymousAs(name)) return error;
+    placed_ = true;
+    return CloseFile();
+  }
+  // Still open, the file can yet wait for a batch when the name is taken.
+  if (std::error_code error = RenameNoReplace(folder_, temporaryName_, name)) return error;
+  placed_ = true;
+  return CloseFile();
+}
+
+std::error_code StagedFile::Replace(const std::string& name) {
+  if (temporaryName_.empty()) {
+    // A rename is the only way to replace a name in one step, and it needs
+    // a name to rename from.
+    std::string temporary;
+    std::error_code error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      temporary = NewTemporaryName();
+      error = LinkAnonymousAs(temporary);
+      if (error != std::errc::file_exists) break;
+    }
+    if (error) return error;
+    temporaryName_ = temporary;
+  }
+  if (file_ >= 0) {
+    if (std::error_code error = CloseFile()) return error;
+  }
+  if (::renameat(folder_, temporaryName_.c_str(), folder_, name.c_str()) != 0) return LastError();
   placed_ = true;
   return {};
 }
@@ -182,7 +239,7 @@ std::error_code StagedFile::RenameOver() {
 void StagedFile::RemoveStale(const fs::path& root, const fs::path& folder) {
   int opened = OpenFolder(root, folder, false);
   if (opened < 0) return;
-  for (const std::string& name : TemporaryNamesIn(opened)) RemoveWhenStale(opened, name);
+  for (const std::string& name : NamesIn(opened)) RemoveWhenUnheld(opened, name);
   ::close(opened);
 }
 

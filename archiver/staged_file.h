@@ -1,9 +1,15 @@
-// A file written under a temporary name beside its destination and renamed
-// over it only once all its data is written and the file closed without
-// error. A failed or abandoned file is removed: no partial file ever
-// carries the destination's name, and a file that stood there before stays
-// as it was until the new one is complete. A temporary that a killed
-// process left behind is removed by the next extraction into its folder.
+// A file written where nobody sees it and given its name only once all its
+// data is written: no partial file ever carries a destination name, and a
+// file that stood there before stays as it was until the new one is whole.
+//
+// Where the file system offers anonymous files (O_TMPFILE) the data has no
+// name at all until it is linked in, so a kill leaves nothing and no other
+// program can meet it. Elsewhere, and for the instant between linking and
+// renaming over an existing file, the temporary carries a name that says
+// which process made it (boot, process namespace, process id and start
+// time): the next extraction removes such a file only once that process is
+// gone, and never a file whose name does not prove a dead owner, whatever it
+// looks like.
 #pragma once
 
 #include <sys/stat.h>
@@ -15,46 +21,76 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace zorvek::archiver {
 
+// A folder below the extraction's folder, open for the files made in it:
+// opened once for a run of files in one folder, not walked again for each.
+class StagingFolder {
+ public:
+  // The folder `relative` below `root`, made step by step where missing;
+  // no step is ever reached through a symbolic link.
+  static std::shared_ptr<StagingFolder> Open(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                             std::error_code& error);
+  ~StagingFolder();
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  explicit StagingFolder(int fd) : fd_(fd) {}
+  int fd_;
+};
+
 class StagedFile {
  public:
-  // Opens a new temporary file in the folder of `relative` below `root`,
-  // making the folders on the way. Neither a folder on the way nor the
-  // file itself is ever reached through a symbolic link.
-  static std::unique_ptr<StagedFile> Create(const std::filesystem::path& root, const std::filesystem::path& relative,
-                                            mode_t mode, std::error_code& error);
-  ~StagedFile();  // removes the temporary file unless it was renamed
+  // Opens a new file for `folder`.
+  static std::unique_ptr<StagedFile> Create(std::shared_ptr<StagingFolder> folder, mode_t mode, std::error_code& error);
+  ~StagedFile();  // drops the data unless it was placed
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
 
   std::error_code Write(const void* data, std::size_t size, std::int64_t offset);
 
-  // Ends the data: extends the file to `size` when given (a sparse tail),
-  // sets the modification time when given, flushes the data to the disk
-  // when a file already carries the destination name, and closes it. A
-  // failure to extend, flush or close is the file's; the time is set where
-  // it can be.
-  std::error_code Close(std::optional<std::int64_t> size, std::optional<timespec> modified);
+  // Ends the data: extends the file to `size` when given (a sparse tail)
+  // and sets the modification time when given (where it can be).
+  std::error_code Finish(std::optional<std::int64_t> size, std::optional<timespec> modified);
 
-  // Puts the closed file in place of whatever carries its destination name.
-  std::error_code RenameOver();
+  // Sends the data on its way to the disk without waiting, so that a later
+  // Flush of many files waits for all of them at once.
+  void StartWriteback();
+  // Waits until the data is on the disk; a file that replaces another must
+  // be, or a crash right after the rename leaves an empty file in its place.
+  std::error_code Flush();
 
-  // Removes the temporaries that no running extraction holds from the
-  // folder `folder` below `root`, reached without following a link; files
-  // of other names, and other kinds of file, are never touched.
+  // Gives the file the name `name` in its folder; file_exists when
+  // something carries that name already (it is left alone).
+  std::error_code PlaceNew(const std::string& name);
+  // Puts the file in place of whatever carries `name` in its folder.
+  std::error_code Replace(const std::string& name);
+
+  // Removes from the folder `folder` below `root` (reached without
+  // following a link) the temporaries whose names prove that the process
+  // that made them is gone; everything else is left as it is.
   static void RemoveStale(const std::filesystem::path& root, const std::filesystem::path& folder);
 
  private:
-  StagedFile(int folder, int file, std::string temporaryName, std::string finalName);
+  StagedFile(std::shared_ptr<StagingFolder> folder, int file, std::string temporaryName);
+  std::error_code CloseFile();
+  std::error_code LinkAnonymousAs(const std::string& name);
 
+  std::shared_ptr<StagingFolder> holder_;
   int folder_;
   int file_;
-  std::string temporaryName_;
-  std::string finalName_;
+  std::string temporaryName_;  // empty for an anonymous file
+  std::int64_t end_ = 0;       // of the data written
   bool placed_ = false;
 };
+
+// Test seam: every file goes through a named temporary, as on a file
+// system that has no anonymous files.
+void ForceNamedTemporaries(bool force);
 
 }  // namespace zorvek::archiver

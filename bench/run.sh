@@ -23,6 +23,10 @@ if [ "$QUICK" = 1 ]; then
 else
   ROUNDS=5 DOWNLOAD_MIB=1024 CAPPED_MIB=320 MIXED_MIB=300 SMALL_FILES=20000 TICKS=500
 fi
+# Small files from a tar into an empty folder, and a tree installed again
+# over itself (every file replaced, so every old file must survive a crash
+# until its new one is on the disk).
+MANY_FILES=100000 OVER_FILES=10000
 # nginx's limit_rate per connection in the capped runs. The engine opens up
 # to 16 connections to one server, one per 10 MiB (min-split-size) of the
 # file, so the capped file is a multiple of 160 MiB; curl gets one
@@ -195,8 +199,9 @@ make_mixed_tree() {
     xargs -0 cat 2>/dev/null | head -c "${part}M" >"$tree/lib/code.bin"; } || true
 }
 
+# make_small_tree FOLDER COUNT
 make_small_tree() {
-  python3 - "$1" "$SMALL_FILES" <<'EOF'
+  python3 - "$1" "$2" <<'EOF'
 import os, random, sys
 root, count = sys.argv[1], int(sys.argv[2])
 rng = random.Random(7)
@@ -212,39 +217,67 @@ EOF
 }
 
 # One extraction by `tool` of `archive`: its seconds, nothing when it failed.
+# With "over" as third argument the tool first extracts the archive once,
+# untimed, and the timed run installs it again over that tree.
 extract_once() {
-  local tool=$1 archive=$2 out="$WORK/out"
+  local tool=$1 archive=$2 over=${3:-} out="$WORK/out"
   rm -rf "$out"; mkdir -p "$out"
+  if [ "$over" = over ]; then
+    run_extraction "$tool" "$archive" "$out" >/dev/null
+    sync
+  fi
+  run_extraction "$tool" "$archive" "$out"
+  rm -rf "$out"
+}
+
+run_extraction() {
+  local tool=$1 archive=$2 out=$3
   case $tool in
     archiver) "$BENCH" extract "$archive" "$out" 2>/dev/null | field seconds ;;
     7zz-mt1) timed 7zz x -bd -bso0 -mmt1 -y -o"$out" "$archive" ;;
     7zz) timed 7zz x -bd -bso0 -y -o"$out" "$archive" ;;
     bsdtar) timed bsdtar -xf "$archive" -C "$out" ;;
   esac
-  rm -rf "$out"
+}
+
+# compare KEY ARCHIVE MODE TOOL...: the archiver against each tool on one
+# archive ("fresh" into an empty folder, "over" an installed tree).
+compare() {
+  local key=$1 archive=$2 mode=$3 mine theirs tool
+  shift 3
+  [ "$mode" = over ] || mode=""
+  mine=$(extract_once archiver "$archive" $mode)
+  need "the archiver's extraction of $key (round $round)" "$mine"
+  for tool in "$@"; do
+    theirs=$(extract_once "$tool" "$archive" $mode)
+    need "$tool's extraction of $key (round $round)" "$theirs"
+    record "extract.$key.over_$tool" "$(ratio "$mine" "$theirs")"
+  done
+  record "extract.$key.archiver_s" "$mine"
 }
 
 bench_extraction() {
-  note "making the archives (${MIXED_MIB} MiB mixed, ${SMALL_FILES} small files)"
+  note "making the archives (${MIXED_MIB} MiB mixed, ${SMALL_FILES}, ${MANY_FILES} and ${OVER_FILES} small files)"
+  note "extraction folders on: $(df -T "$WORK" | awk 'NR == 2 {print $2}')"
   make_mixed_tree "$WORK/mixed"
   (cd "$WORK/mixed" && 7zz a -bd -bso0 -t7z -ms=on "$WORK/mixed.7z" . && 7zz a -bd -bso0 -tzip "$WORK/mixed.zip" .)
   rm -rf "$WORK/mixed"
-  make_small_tree "$WORK/small"
+  make_small_tree "$WORK/small" "$SMALL_FILES"
   (cd "$WORK/small" && 7zz a -bd -bso0 -t7z -ms=on "$WORK/small.7z" .)
   rm -rf "$WORK/small"
+  make_small_tree "$WORK/many" "$MANY_FILES"
+  tar -cf "$WORK/many.tar" -C "$WORK/many" .
+  rm -rf "$WORK/many"
+  make_small_tree "$WORK/tree" "$OVER_FILES"
+  tar -cf "$WORK/tree.tar" -C "$WORK/tree" .
+  rm -rf "$WORK/tree"
   for round in $(seq 1 "$ROUNDS"); do
     note "extraction round $round/$ROUNDS"
     for archive in mixed.7z mixed.zip small.7z; do
-      local mine theirs
-      mine=$(extract_once archiver "$WORK/$archive")
-      need "the archiver's extraction of $archive (round $round)" "$mine"
-      for tool in 7zz-mt1 7zz bsdtar; do
-        theirs=$(extract_once "$tool" "$WORK/$archive")
-        need "$tool's extraction of $archive (round $round)" "$theirs"
-        record "extract.$archive.over_$tool" "$(ratio "$mine" "$theirs")"
-      done
-      record "extract.$archive.archiver_s" "$mine"
+      compare "$archive" "$WORK/$archive" fresh 7zz-mt1 7zz bsdtar
     done
+    compare many.tar "$WORK/many.tar" fresh bsdtar
+    compare over.tar "$WORK/tree.tar" over bsdtar
   done
 }
 
@@ -310,9 +343,10 @@ bench_startup() {
 }
 
 print_table() {
-  python3 - "$RESULTS" "$ROUNDS" "$QUICK" "$DOWNLOAD_MIB" "$MIXED_MIB" "$SMALL_FILES" "$CAP_KIB" "$ZIP_NAME_COUNTS" <<'EOF'
+  python3 - "$RESULTS" "$ROUNDS" "$QUICK" "$DOWNLOAD_MIB" "$MIXED_MIB" "$SMALL_FILES" "$CAP_KIB" "$MANY_FILES" \
+    "$OVER_FILES" "$ZIP_NAME_COUNTS" <<'EOF'
 import statistics, sys
-path, rounds, quick, dl, mixed, small, cap, zip_name_counts = sys.argv[1:]
+path, rounds, quick, dl, mixed, small, cap, many, over, zip_name_counts = sys.argv[1:]
 values = {}
 for line in open(path):
     key, value = line.split()
@@ -331,6 +365,12 @@ for archive, label in (("mixed.7z", f"{mixed} MiB mixed, solid 7z"), ("mixed.zip
         (f"extract.{archive}.over_7zz-mt1", f"extract {label}: archiver / 7zz x -mmt1"),
         (f"extract.{archive}.over_7zz", "  archiver / 7zz x"),
         (f"extract.{archive}.over_bsdtar", "  archiver / bsdtar -xf"),
+        (f"extract.{archive}.archiver_s", "  archiver seconds"),
+    ]
+for archive, label in (("many.tar", f"{many} small files, tar, into an empty folder"),
+                       ("over.tar", f"{over} small files, tar, over the installed tree")):
+    rows += [
+        (f"extract.{archive}.over_bsdtar", f"extract {label}: archiver / bsdtar -xf"),
         (f"extract.{archive}.archiver_s", "  archiver seconds"),
     ]
 for count in zip_name_counts.split():

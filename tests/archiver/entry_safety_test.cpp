@@ -9,11 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "archiver/archive_extractor.h"
+#include "archiver/staged_file.h"
 #include "installer/test_archives.h"
 #include "support/child_wait.h"
 
@@ -80,6 +85,9 @@ std::set<std::string> Names(const fs::path& folder) {
 
 bool Exists(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
 
+const OverwriteMode kModes[] = {OverwriteMode::kOverwrite, OverwriteMode::kSkipExisting,
+                                OverwriteMode::kRenameExtracted, OverwriteMode::kRenameExisting};
+
 class EntrySafety : public ::testing::Test {
  protected:
   fs::path Work(const fs::path& relative) const { return work_.path() / relative; }
@@ -141,15 +149,13 @@ TEST_F(EntrySafety, LinksThatLeadOutOnceLaterEntriesLandAreRemoved) {
 // folder in any overwrite mode, whatever its kind; nor does a hard link
 // reach a file outside through it.
 TEST_F(EntrySafety, NothingOutsideChangesThroughALinkThatLeadsOut) {
-  const OverwriteMode modes[] = {OverwriteMode::kOverwrite, OverwriteMode::kSkipExisting,
-                                 OverwriteMode::kRenameExtracted, OverwriteMode::kRenameExisting};
   const std::vector<TarMember> through = {{'0', "b/canary", "", "new"},
                                           {'5', "b/canary/"},
                                           {'1', "b/canary", "good.txt"},
                                           {'2', "b/canary", "x"},
                                           {'1', "h", "b/canary"}};
   int n = 0;
-  for (OverwriteMode mode : modes) {
+  for (OverwriteMode mode : kModes) {
     for (const TarMember& member : through) {
       SCOPED_TRACE(std::string(1, member.type) + " in mode " + std::to_string(static_cast<int>(mode)));
       fs::path place = Work("t" + std::to_string(++n));
@@ -171,8 +177,6 @@ TEST_F(EntrySafety, NothingOutsideChangesThroughALinkThatLeadsOut) {
 // replaces a file, and the other entries arrive. (A zip's FIFO mode reads
 // as a plain file.)
 TEST_F(EntrySafety, DevicesFifosAndSocketsAreNeverMade) {
-  const OverwriteMode modes[] = {OverwriteMode::kOverwrite, OverwriteMode::kSkipExisting,
-                                 OverwriteMode::kRenameExtracted, OverwriteMode::kRenameExisting};
   fs::path tar = test::MakeTypedTar(Work("special.tar"), {{'0', "good.txt", "", "good"},
                                                           {'3', "mem", "", "", 1, 1},
                                                           {'4', "disk", "", "", 7, 250},
@@ -183,7 +187,7 @@ TEST_F(EntrySafety, DevicesFifosAndSocketsAreNeverMade) {
                                                           {"dev.c", 0020644},
                                                           {"ok.txt", 0100644, "ok"}});
   int n = 0;
-  for (OverwriteMode mode : modes) {
+  for (OverwriteMode mode : kModes) {
     SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
     fs::path folder = Work("special" + std::to_string(++n));
     test::WriteFile(folder / "game.exe", "the user's game");
@@ -206,19 +210,33 @@ TEST_F(EntrySafety, DevicesFifosAndSocketsAreNeverMade) {
   }
 }
 
-// The archiver's temporaries in `folder` and below: ".extracting-" and eight
-// hexadecimal digits.
-std::vector<std::string> Temporaries(const fs::path& folder) {
-  std::vector<std::string> found;
+// The files under `folder` whose names begin with ".extracting-": the
+// archiver's temporaries, and the user's files that only look like them.
+std::set<std::string> Temporaries(const fs::path& folder) {
+  std::set<std::string> found;
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
-    std::string name = item.path().filename().string();
-    if (item.is_regular_file() && name.size() == 20 && name.rfind(".extracting-", 0) == 0 &&
-        name.find_first_not_of("0123456789abcdef", 12) == std::string::npos) {
-      found.push_back(item.path().lexically_relative(folder).string());
+    if (item.is_regular_file() && item.path().filename().string().rfind(".extracting-", 0) == 0) {
+      found.insert(item.path().lexically_relative(folder).string());
     }
   }
   return found;
 }
+
+// Both ways of staging a file: anonymous where the file system has them,
+// named where it does not.
+enum class TemporaryKind { kAnonymous, kNamed };
+
+// The kind as ctest names the case (".../Anonymous"), so that a time-out
+// set for the case by name reaches it.
+void PrintTo(TemporaryKind kind, std::ostream* out) { *out << (kind == TemporaryKind::kNamed ? "Named" : "Anonymous"); }
+
+class EachTemporaryKind : public EntrySafety, public ::testing::WithParamInterface<TemporaryKind> {
+ protected:
+  void SetUp() override { ForceNamedTemporaries(GetParam() == TemporaryKind::kNamed); }
+  void TearDown() override { ForceNamedTemporaries(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Staging, EachTemporaryKind, ::testing::Values(TemporaryKind::kAnonymous, TemporaryKind::kNamed));
 
 // Kills its own process while the big file is half written.
 struct KillMidFile : GoOn {
@@ -228,7 +246,7 @@ struct KillMidFile : GoOn {
   }
 };
 
-TEST_F(EntrySafety, TheNextExtractionClearsTemporariesOfAKilledOne) {
+TEST_P(EachTemporaryKind, TheNextExtractionClearsTemporariesOfAKilledOne) {
   const std::string big = test::Pseudorandom(3 << 20);
   fs::path zip = test::MakeZip(Work("package.zip"), {{"readme.txt", "hello"}, {"data/big.bin", big}});
   fs::path folder = Work("install");
@@ -247,37 +265,195 @@ TEST_F(EntrySafety, TheNextExtractionClearsTemporariesOfAKilledOne) {
   std::optional<int> status = test::WaitForEnd(child, std::chrono::seconds(20));
   ASSERT_TRUE(status) << "still extracting after 20 s, killed";
   ASSERT_TRUE(WIFSIGNALED(*status));
-  ASSERT_EQ(Temporaries(folder).size(), 1u);  // what the kill left
+  // An anonymous file goes with the process; a named one waits for the next
+  // extraction.
+  ASSERT_EQ(Temporaries(folder).size(), GetParam() == TemporaryKind::kNamed ? 1u : 0u);
   EXPECT_EQ(ReadFile(folder / "data/big.bin"), "the user's file");
 
-  // Names the archiver never makes, and one that a running extraction holds.
-  for (const char* name : {".extracting-notes", ".extracting-1234567", ".extracting-0123456789"}) {
-    test::WriteFile(folder / "data" / name, "the user's");
-  }
+  // The user's files that look like temporaries, also a held one.
+  const std::set<std::string> users = {"data/.extracting-notes", "data/.extracting-0123abcd",
+                                       "data/.extracting-0000beef"};
+  for (const std::string& name : users) test::WriteFile(folder / name, "the user's");
   fs::create_directories(folder / "data/.extracting-0badcafe");
-  test::WriteFile(folder / "data/.extracting-0000beef", "in use");
   int held = ::open((folder / "data/.extracting-0000beef").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-  // The next extraction only makes the folder again; then one only goes
-  // through it, after another such temporary.
+  // The next extraction only makes the folder again.
   Result result = Extract(test::MakeZip(Work("folder.zip"), {{"data/", ""}}), folder);
   EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
-  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{"data/.extracting-0000beef"});
-  test::WriteFile(folder / "data/.extracting-0123abcd", "left by a killed extraction");
-  result = Extract(test::MakeZip(Work("through.zip"), {{"data/more/other.txt", "other"}}), folder);
-  EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
-  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{"data/.extracting-0000beef"});
-  for (const char* name : {".extracting-notes", ".extracting-1234567", ".extracting-0123456789"}) {
-    EXPECT_EQ(ReadFile(folder / "data" / name), "the user's") << name;
-  }
-  EXPECT_TRUE(fs::is_directory(folder / "data/.extracting-0badcafe"));
-
+  EXPECT_EQ(Temporaries(folder), users);
   result = Extract(zip, folder);
   ::close(held);
   EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
-  EXPECT_EQ(Temporaries(folder), std::vector<std::string>{"data/.extracting-0000beef"});
+  EXPECT_EQ(Temporaries(folder), users);
+  for (const std::string& name : users) EXPECT_EQ(ReadFile(folder / name), "the user's") << name;
+  EXPECT_TRUE(fs::is_directory(folder / "data/.extracting-0badcafe"));
   EXPECT_TRUE(ReadFile(folder / "data/big.bin") == big);
+}
+
+// A name proves nothing: the user's files and the package's own entries
+// that look like temporaries stay, in every mode.
+TEST_P(EachTemporaryKind, NothingThatTheExtractionDidNotMakeIsRemoved) {
+  fs::path tar = test::MakeTypedTar(Work("names.tar"), {{'0', "data/file.txt", "", "new"},
+                                                        {'0', ".extracting-12345678", "", "the package's"},
+                                                        {'0', "data/.extracting-abcdef01", "", "the package's"}});
+  int n = 0;
+  for (OverwriteMode mode : kModes) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    fs::path folder = Work("names" + std::to_string(++n));
+    test::WriteFile(folder / ".extracting-0badf00d", "the user's");
+    test::WriteFile(folder / "data/.extracting-0badf00d", "the user's");
+    Result result = Extract(tar, folder, mode);
+    EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
+    EXPECT_EQ(ReadFile(folder / ".extracting-0badf00d"), "the user's");
+    EXPECT_EQ(ReadFile(folder / "data/.extracting-0badf00d"), "the user's");
+    EXPECT_EQ(ReadFile(folder / ".extracting-12345678"), "the package's");
+    EXPECT_EQ(ReadFile(folder / "data/.extracting-abcdef01"), "the package's");
+    EXPECT_EQ(ReadFile(folder / "data/file.txt"), "new");
+  }
+}
+
+// Runs `extract` in a child process and gives back its outcome and text.
+template <typename Run>
+Result InChild(Run extract) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return {ExtractOutcome::kErrors, "no pipe"};
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    Result result = extract();
+    std::string text = result.text.substr(0, 16384);
+    int code = static_cast<int>(result.outcome);
+    if (::write(pipe[1], text.data(), text.size()) < 0) code = 99;
+    ::_exit(code);
+  }
+  ::close(pipe[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  ::close(pipe[0]);
+  std::optional<int> status;
+  if (child > 0) status = test::WaitForEnd(child, std::chrono::seconds(30));
+  if (!status || !WIFEXITED(*status)) return {ExtractOutcome::kErrors, "the child did not end by itself\n" + text};
+  return {static_cast<ExtractOutcome>(WEXITSTATUS(*status)), text};
+}
+
+// Two extractions into one folder at once, one replacing a tree that is
+// already there while the other runs again and again through the same
+// folders: no file of either goes missing.
+TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
+  constexpr int kFolders = 50, kFiles = 60;
+  std::vector<test::TestEntry> before, after, other;
+  for (int d = 0; d < kFolders; ++d) {
+    std::string folder = "d" + std::to_string(d) + "/";
+    other.emplace_back(folder + "other.txt", "other");
+    for (int f = 0; f < kFiles; ++f) {
+      before.emplace_back(folder + "f" + std::to_string(f), "old");
+      after.emplace_back(folder + "f" + std::to_string(f), "new " + std::to_string(d * kFiles + f));
+    }
+  }
+  fs::path folder = Work("shared");
+  for (OverwriteMode mode : {OverwriteMode::kOverwrite, OverwriteMode::kRenameExisting}) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    fs::remove_all(folder);
+    ASSERT_EQ(Extract(test::MakeTar(Work("before.tar"), before), folder).outcome, ExtractOutcome::kOk);
+    fs::path main = test::MakeTar(Work("after.tar"), after);
+    fs::path second = test::MakeTar(Work("other.tar"), other);
+    std::atomic<bool> done{false};
+    std::thread again([&] {
+      while (!done) Extract(second, folder);
+    });
+    Result result = InChild([&] { return Extract(main, folder, mode); });
+    done = true;
+    again.join();
+    EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
+    for (const test::TestEntry& entry : after) ASSERT_EQ(ReadFile(folder / entry.name), entry.data) << entry.name;
+    if (mode == OverwriteMode::kRenameExisting) {
+      EXPECT_EQ(ReadFile(folder / "d0/f0_1"), "old");
+    }
+    EXPECT_EQ(Temporaries(folder), std::set<std::string>{});
+  }
+}
+
+// A hard link that carries data is a file of its own: it obeys the mode,
+// lands whole or not at all, and never writes into the file it names.
+TEST_F(EntrySafety, AHardLinkWithDataIsWrittenAsAFile) {
+  const std::string data = test::Pseudorandom(3 << 20);
+  fs::path tar = test::MakeTypedTar(Work("hard_data.tar"),
+                                    {{'1', "config.ini", "config.ini", data}, {'1', "copy.ini", "config.ini", data}},
+                                    test::TarFormat::kPax);
+  const struct {
+    OverwriteMode mode;
+    bool replaced;   // config.ini holds the data
+    bool renamed;    // config_1.ini exists
+  } cases[] = {{OverwriteMode::kOverwrite, true, false},
+               {OverwriteMode::kSkipExisting, false, false},
+               {OverwriteMode::kRenameExtracted, false, true},
+               {OverwriteMode::kRenameExisting, true, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)));
+    fs::path folder = Work("hard" + std::to_string(++n));
+    test::WriteFile(folder / "config.ini", "the user's");
+    Result result = Extract(tar, folder, c.mode);
+    EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
+    EXPECT_TRUE(ReadFile(folder / "copy.ini") == data);
+    EXPECT_TRUE(ReadFile(folder / "config.ini") == (c.replaced ? data : "the user's"));
+    EXPECT_EQ(Exists(folder / "config_1.ini"), c.renamed);
+    if (c.renamed) {
+      EXPECT_TRUE(ReadFile(folder / "config_1.ini") == (c.replaced ? "the user's" : data));
+    }
+    EXPECT_EQ(fs::hard_link_count(folder / "copy.ini"), 1u);
+  }
+
+  // A write that fails (the file-size limit, as a full disk would) costs the
+  // user's file nothing.
+  fs::path folder = Work("limited");
+  test::WriteFile(folder / "config.ini", "the user's");
+  Result result = InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return Extract(tar, folder);
+  });
+  EXPECT_EQ(result.outcome, ExtractOutcome::kErrors) << result.text;
+  EXPECT_TRUE(ErrorNames(result.text, "config.ini")) << result.text;
+  EXPECT_EQ(ReadFile(folder / "config.ini"), "the user's");
+  EXPECT_EQ(Names(folder), std::set<std::string>{"config.ini"});
+}
+
+// A hard link whose target runs through a link of the user's is refused at
+// that link, in the same words whatever lies beyond it.
+TEST_F(EntrySafety, AHardLinkThroughAUserLinkIsRefusedAtTheLink) {
+  fs::path tar = test::MakeTypedTar(Work("through.tar"), {{'0', "good.txt", "", "good"},
+                                                          {'1', "h1", "ext/fifo"},
+                                                          {'1', "h2", "ext/alink"},
+                                                          {'1', "h3", "ext/file"}});
+  std::vector<std::string> texts;
+  for (bool filled : {true, false}) {
+    SCOPED_TRACE(filled ? "things outside" : "nothing outside");
+    fs::path place = Work(filled ? "filled" : "empty");
+    fs::create_directories(place / "outside");
+    if (filled) {
+      ASSERT_EQ(::mkfifo((place / "outside/fifo").c_str(), 0644), 0);
+      fs::create_symlink("/etc/passwd", place / "outside/alink");
+      test::WriteFile(place / "outside/file", "outside");
+    }
+    fs::create_directories(place / "install");
+    fs::create_directory_symlink("../outside", place / "install/ext");
+    Result result = Extract(tar, place / "install");
+    EXPECT_EQ(result.outcome, ExtractOutcome::kErrors) << result.text;
+    for (const char* name : {"h1", "h2", "h3"}) {
+      EXPECT_TRUE(ErrorNames(result.text, name)) << result.text;
+      EXPECT_FALSE(Exists(place / "install" / name)) << name;
+    }
+    EXPECT_EQ(ReadFile(place / "install/good.txt"), "good");
+    if (filled) {
+      EXPECT_EQ(fs::hard_link_count(place / "outside/file"), 1u);
+    }
+    texts.push_back(result.text);
+  }
+  EXPECT_EQ(texts[0], texts[1]);
 }
 
 }  // namespace

@@ -103,14 +103,18 @@ open(out, "wb").write(blob)
 // Members arrive as groups of six: type, name, link, data file, major, minor.
 const char kTypedTarScript[] = R"PY(
 import io, sys, tarfile
-out, args = sys.argv[1], sys.argv[2:]
-with tarfile.open(out, "w", format=tarfile.GNU_FORMAT) as t:
+out, pax, args = sys.argv[1], sys.argv[2] == "pax", sys.argv[3:]
+with tarfile.open(out, "w", format=tarfile.PAX_FORMAT if pax else tarfile.GNU_FORMAT) as t:
     for i in range(0, len(args), 6):
         kind, name, link, data, major, minor = args[i:i + 6]
         data = open(data, "rb").read()
         info = tarfile.TarInfo(name)
         info.type, info.linkname, info.size = kind.encode(), link, len(data)
         info.devmajor, info.devminor = int(major), int(minor)
+        # An extended header on every member marks the archive as pax
+        # interchange, where a hard link may carry data.
+        if pax:
+            info.pax_headers = {"comment": "pax"}
         t.addfile(info, io.BytesIO(data) if data else None)
 )PY";
 
@@ -215,8 +219,8 @@ fs::path MakeZip(const fs::path& archive, const std::vector<TestEntry>& entries,
   return archive;
 }
 
-fs::path MakeTypedTar(const fs::path& archive, const std::vector<TarMember>& members) {
-  std::vector<std::string> args = {archive.string()};
+fs::path MakeTypedTar(const fs::path& archive, const std::vector<TarMember>& members, TarFormat format) {
+  std::vector<std::string> args = {archive.string(), format == TarFormat::kPax ? "pax" : "gnu"};
   for (std::size_t i = 0; i < members.size(); ++i) {
     const TarMember& m = members[i];
     fs::path data = archive.string() + ".data" + std::to_string(i);

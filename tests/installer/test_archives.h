@@ -70,8 +70,11 @@ struct TarMember {
   int minor = 0;
 };
 
-// A tar (GNU format) of `members` in their order.
-fs::path MakeTypedTar(const fs::path& archive, const std::vector<TarMember>& members);
+// A tar of `members` in their order: GNU format, or pax interchange (where
+// a hard link's size counts and its data follows it).
+enum class TarFormat { kGnu, kPax };
+fs::path MakeTypedTar(const fs::path& archive, const std::vector<TarMember>& members,
+                      TarFormat format = TarFormat::kGnu);
 
 // A stored zip whose members carry Unix modes (file type included), with
 // the data as a link's target for a link: (name, mode, data).
