@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/engine_launch.h"
 #include "engine/engine_requests.h"
 #include "platform/child_process.h"
+#include "platform/loopback_port.h"
+#include "platform/process.h"
+#include "state/program_state.h"
 
 namespace zorvek {
 
@@ -14,6 +18,7 @@ namespace {
 std::mutex engineMutex;
 pid_t enginePid = 0;
 bool launchesRefused = false;
+bool ownProcessIsEngine = false;
 
 pid_t TakeEnginePid() {
   std::lock_guard lock(engineMutex);
@@ -46,6 +51,23 @@ void EndAria2Engine() {
   ShutdownAria2Engine();
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   if (!platform::WaitForChildEnd(pid, std::max(left, std::chrono::milliseconds(0)))) platform::KillChild(pid);
+}
+
+bool RpcPortHeldByOwnEngine() {
+  pid_t pid = 0;
+  {
+    std::lock_guard lock(engineMutex);
+    pid = ownProcessIsEngine ? static_cast<pid_t>(platform::OwnProcessId()) : enginePid;
+  }
+  if (pid == 0) return false;
+  // An ended child's id may pass to another process once it is reaped.
+  if (!ownProcessIsEngine && platform::WaitForChildEnd(pid, std::chrono::milliseconds(0))) return false;
+  return platform::LoopbackListenersBelongTo(RpcPortNumber(State().rpcPort), pid);
+}
+
+void TakeOwnProcessAsEngine(bool own) {
+  std::lock_guard lock(engineMutex);
+  ownProcessIsEngine = own;
 }
 
 void RefuseEngineLaunches(bool refuse) {

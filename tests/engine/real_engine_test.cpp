@@ -160,7 +160,7 @@ TEST_F(RealEngine, EndsWhenTheOwningProcessEnds) {
   ApplyEngineLaunchDefaults(options_);
   platform::SpawnRequest engineStart;
   engineStart.argv = BuildEngineArguments(options_, "", std::to_string(owner));
-  ASSERT_NE(platform::SpawnProcess(engineStart), 0);
+  ASSERT_NE(SpawnEngineProcess(engineStart), 0);
   State().rpcPort = options_.rpcPort;
   ASSERT_TRUE(WaitForEngineVersion(5000));
   pid_t engine = EnginePid();
