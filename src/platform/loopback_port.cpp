@@ -94,14 +94,18 @@ std::set<unsigned long> SocketsHeldBy(pid_t pid) {
 
 }  // namespace
 
-bool LoopbackListenersBelongTo(int port, pid_t pid) {
-  if (port <= 0 || port > 65535 || pid <= 0) return false;
+std::set<unsigned long> LoopbackListenerSockets(int port) {
   std::set<unsigned long> listeners;
+  if (port <= 0 || port > 65535) return listeners;
   AddLoopbackListeners("/proc/net/tcp", port, listeners);
   AddLoopbackListeners("/proc/net/tcp6", port, listeners);
-  if (listeners.empty()) return false;
+  return listeners;
+}
+
+bool ProcessHoldsSockets(pid_t pid, const std::set<unsigned long>& sockets) {
+  if (pid <= 0 || sockets.empty()) return false;
   std::set<unsigned long> held = SocketsHeldBy(pid);
-  return std::includes(held.begin(), held.end(), listeners.begin(), listeners.end());
+  return std::includes(held.begin(), held.end(), sockets.begin(), sockets.end());
 }
 
 }  // namespace zorvek::platform
