@@ -192,34 +192,38 @@ class ProgramCopies : public ::testing::Test {
     test::KillProcessesRunning(engine_);
   }
 
+  // A first copy comes up; a second start on its data home tells the user
+  // that the program runs and touches nothing of it; the first ends as usual.
+  void SecondStartLeavesTheFirstAlone() {
+    ProgramCopy first(dataHome_.Path(), ports_, files_.Path(), "first");
+    ASSERT_TRUE(first.WaitForLine("shown", 60s)) << first.Output();
+    const std::vector<pid_t> engines = test::ProcessesRunning(engine_);
+    ASSERT_EQ(engines.size(), 1u);
+    const FolderState before = StateOf(dataHome_.Path() + "datatemp");
+
+    ProgramCopy second(dataHome_.Path(), ports_, files_.Path(), "second");
+    std::optional<int> secondStatus = second.WaitForExit(30s);
+
+    ASSERT_TRUE(secondStatus.has_value()) << second.Output();
+    EXPECT_EQ(*secondStatus, 0);
+    EXPECT_EQ(second.Output(), "message: 程序已经在运行，请勿重复打开\nended\n");
+    EXPECT_EQ(StateOf(dataHome_.Path() + "datatemp"), before);
+    EXPECT_EQ(test::ProcessesRunning(engine_), engines);
+
+    // The first runs on as before and ends as usual.
+    EXPECT_EQ(first.WaitForExit(0ms), std::nullopt);
+    first.Close();
+    EXPECT_EQ(first.WaitForExit(20s), 0);
+    EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
+  }
+
   test::TempFolder dataHome_;
   test::TempFolder files_;
   Ports ports_ = FreeEnginePorts();
   const std::string engine_ = dataHome_.Path() + "datatemp/aria2c";
 };
 
-TEST_F(ProgramCopies, SecondStartTellsTheUserAndTouchesNothingOfTheRunningCopy) {
-  ProgramCopy first(dataHome_.Path(), ports_, files_.Path(), "first");
-  ASSERT_TRUE(first.WaitForLine("shown", 60s)) << first.Output();
-  const std::vector<pid_t> engines = test::ProcessesRunning(engine_);
-  ASSERT_EQ(engines.size(), 1u);
-  const FolderState before = StateOf(dataHome_.Path() + "datatemp");
-
-  ProgramCopy second(dataHome_.Path(), ports_, files_.Path(), "second");
-  std::optional<int> secondStatus = second.WaitForExit(30s);
-
-  ASSERT_TRUE(secondStatus.has_value()) << second.Output();
-  EXPECT_EQ(*secondStatus, 0);
-  EXPECT_EQ(second.Output(), "message: 程序已经在运行，请勿重复打开\nended\n");
-  EXPECT_EQ(StateOf(dataHome_.Path() + "datatemp"), before);
-  EXPECT_EQ(test::ProcessesRunning(engine_), engines);
-
-  // The first runs on as before and ends as usual.
-  EXPECT_EQ(first.WaitForExit(0ms), std::nullopt);
-  first.Close();
-  EXPECT_EQ(first.WaitForExit(20s), 0);
-  EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
-}
+TEST_F(ProgramCopies, SecondStartTellsTheUserAndTouchesNothingOfTheRunningCopy) { SecondStartLeavesTheFirstAlone(); }
 
 // Closed and started again at once: the new copy waits while the first
 // ends (its engine takes seconds to go), then comes up as usual.
@@ -282,20 +286,7 @@ TEST_F(ProgramCopies, LockThatCannotBeWrittenStillKeepsASecondStartAway) {
   test::WriteFile(lock, "");
   if (!MakeUnwritable(lock)) GTEST_SKIP() << "no way to make a file unwritable here";
 
-  ProgramCopy first(dataHome_.Path(), ports_, files_.Path(), "first");
-  ASSERT_TRUE(first.WaitForLine("shown", 60s)) << first.Output();
-  const std::vector<pid_t> engines = test::ProcessesRunning(engine_);
-  ASSERT_EQ(engines.size(), 1u);
-  const FolderState before = StateOf(dataHome_.Path() + "datatemp");
-
-  ProgramCopy second(dataHome_.Path(), ports_, files_.Path(), "second");
-  EXPECT_EQ(second.WaitForExit(30s), 0) << second.Output();
-  EXPECT_EQ(second.Output(), "message: 程序已经在运行，请勿重复打开\nended\n");
-  EXPECT_EQ(StateOf(dataHome_.Path() + "datatemp"), before);
-  EXPECT_EQ(test::ProcessesRunning(engine_), engines);
-
-  first.Close();
-  EXPECT_EQ(first.WaitForExit(20s), 0);
+  SecondStartLeavesTheFirstAlone();
 }
 
 // Where the lock or the working folder is a link (or no file at all), the
