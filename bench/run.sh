@@ -177,6 +177,8 @@ bench_download() {
     need "the progress tick (round $round)" "$(echo "$out" | field p50_us)"
     record tick.p50_us "$(echo "$out" | field p50_us)"
     record tick.p99_us "$(echo "$out" | field p99_us)"
+    record tick.check_p50_us "$(echo "$out" | field check_p50_us)"
+    record tick.check_p99_us "$(echo "$out" | field check_p99_us)"
   done
   kill "$NGINX_PID" 2>/dev/null || true
   wait "$NGINX_PID" 2>/dev/null || true
@@ -382,6 +384,8 @@ for count in zip_name_counts.split():
 rows += [
     ("tick.p50_us", "progress tick (status query + texts) p50, us"),
     ("tick.p99_us", "progress tick p99, us"),
+    ("tick.check_p50_us", "  of which the engine-port owner check p50, us"),
+    ("tick.check_p99_us", "  engine-port owner check p99, us"),
     ("startup.ms", "start-up to an idle main window, ms"),
 ]
 width = max(len(label) for _, label in rows)

@@ -6,6 +6,7 @@
 
 #include "bench_engine.h"
 #include "bench_main.h"
+#include "engine/engine_process.h"
 
 namespace zorvek::bench {
 
@@ -18,7 +19,8 @@ double Percentile(std::vector<double> values, double share) {
 
 }  // namespace
 
-// tick URL FOLDER COUNT: prints "p50_us A p99_us B" over COUNT ticks.
+// tick URL FOLDER COUNT: prints "p50_us A p99_us B check_p50_us C check_p99_us D"
+// over COUNT ticks and COUNT checks.
 int RunTickBench(const std::vector<std::string>& args) {
   if (args.size() != 3) return Usage();
   const std::string folder = args[1] + "/";
@@ -40,7 +42,16 @@ int RunTickBench(const std::vector<std::string>& args) {
     if (HasFailed(status) || IsComplete(status)) return Fail("the download ended before the ticks did");
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  std::printf("p50_us %.0f p99_us %.0f\n", Percentile(micros, 0.5), Percentile(micros, 0.99));
+  // The check that the port is still the engine's, which every request makes
+  // (part of the tick above), alone.
+  std::vector<double> checks;
+  for (int i = 0; i < count; ++i) {
+    Clock::time_point start = Clock::now();
+    if (!RpcPortHeldByOwnEngine()) return Fail("the port is not the engine's");
+    checks.push_back(SecondsSince(start) * 1e6);
+  }
+  std::printf("p50_us %.0f p99_us %.0f check_p50_us %.0f check_p99_us %.0f\n", Percentile(micros, 0.5),
+              Percentile(micros, 0.99), Percentile(checks, 0.5), Percentile(checks, 0.99));
   return 0;
 }
 

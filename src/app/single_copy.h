@@ -10,7 +10,10 @@ namespace zorvek {
 // or changed. A copy that is ending is waited for (its end is bounded); one
 // that runs on keeps the folder: the user is told that the program already
 // runs, and the result is false, upon which the caller ends at once. Where
-// no lock can be had at all (a file system without locks), the start goes on.
+// no lock can be had at all (the lock is a link, no file, unreadable, or on
+// a file system without locks), or the working folder is a link, the user is
+// told why, naming the path, and the result is false as well: nothing of the
+// data folder is touched.
 bool ClaimDataFolder();
 
 // Notes that this copy is ending, so that a copy started meanwhile waits for

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/time_stamp.h"
+#include "engine/engine_process.h"
 #include "engine/json_string.h"
 #include "engine/rpc_secret.h"
 #include "net/wininet_request.h"
@@ -19,6 +20,7 @@ Text EngineEndpointUrl() {
 }
 
 Bytes SendEngineRequest(const Text& body, std::chrono::milliseconds timeLimit) {
+  if (!RpcPortHeldByOwnEngine()) return {};  // another program's port: not a word, not the secret
   return SendWinInetRequest(EngineEndpointUrl(), kMethodPost, body, timeLimit);
 }
 

@@ -13,7 +13,9 @@ namespace zorvek {
 Text EngineEndpointUrl();
 
 // Sends `body` as it stands and returns the reply bytes (empty when the
-// engine did not answer). A step that cannot wait out the HTTP limits (an
+// engine did not answer). Nothing is sent unless the listener on the port
+// is the engine that this program started (see RpcPortHeldByOwnEngine):
+// to any other program the engine simply does not answer. A step that cannot wait out the HTTP limits (an
 // engine that accepts but never answers) gives the whole request
 // `timeLimit`; zero sets none.
 Bytes SendEngineRequest(const Text& body, std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0));

@@ -32,15 +32,15 @@ Text GetVersionBody() {
   return "{\"jsonrpc\":\"2.0\",\"method\":\"aria2.getVersion\",\"params\":[" + EngineTokenParameter() + "],\"id\":1}";
 }
 
-int PortNumber(const Text& port) {
+}  // namespace
+
+int RpcPortNumber(const Text& port) {
   if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != Text::npos) return 0;
   return std::stoi(port);
 }
 
-}  // namespace
-
 bool WaitForRpcPortRelease(const Text& port) {
-  int number = PortNumber(port);
+  int number = RpcPortNumber(port);
   if (number == 0) return true;
   auto deadline = std::chrono::steady_clock::now() + kPortReleaseTimeout;
   while (!platform::IsLoopbackPortFree(number)) {

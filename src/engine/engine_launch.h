@@ -19,6 +19,9 @@ int StartAria2Engine(EngineLaunchOptions options);
 // waited for.
 bool WaitForRpcPortRelease(const Text& port);
 
+// The port number that the text `port` gives; 0 when it is no port number.
+int RpcPortNumber(const Text& port);
+
 // The id of this process, as the engine's --stop-with-process needs it.
 long GetOwnProcessId();
 

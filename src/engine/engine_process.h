@@ -26,6 +26,16 @@ pid_t SpawnEngineProcess(const platform::SpawnRequest& request);
 // engine of this program runs.
 void EndAria2Engine();
 
+// True when the listener on 127.0.0.1:ProgramState.rpcPort is the engine
+// this program started (a running child of it holds the socket): only then
+// may a request, and with it the secret, go there. The engine may end and
+// another program take the port at any time, so every request asks again.
+bool RpcPortHeldByOwnEngine();
+
+// For tests whose stand-in engine is a server inside the test process:
+// its listener counts as the engine's, checked all the same.
+void TakeOwnProcessAsEngine(bool own = true);
+
 // While refused, no engine is started: for the program's end, which may
 // come while the start-up worker is still launching one (tests, whose end
 // returns, lift it).

@@ -17,6 +17,13 @@ bool IsDirectory(std::string_view path) {
   return stat(NativeFromGbk(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+PathEntry EntryAt(std::string_view path) {
+  struct stat info {};
+  if (lstat(NativeFromGbk(path).c_str(), &info) != 0) return PathEntry::kNothing;
+  if (S_ISLNK(info.st_mode)) return PathEntry::kLink;
+  return S_ISDIR(info.st_mode) ? PathEntry::kFolder : PathEntry::kOther;
+}
+
 bool MakeDirectory(std::string_view path) {
   if (path.empty()) return false;
   return mkdir(NativeFromGbk(path).c_str(), 0755) == 0;

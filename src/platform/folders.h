@@ -8,6 +8,10 @@ namespace zorvek::platform {
 // True when `path` names an existing directory (links to one included).
 bool IsDirectory(std::string_view path);
 
+// What stands at `path` itself, links not followed.
+enum class PathEntry { kNothing, kFolder, kLink, kOther };
+PathEntry EntryAt(std::string_view path);
+
 // Creates the one directory `path` (mode 0755 before the umask); false when
 // it could not be made, an existing one included.
 bool MakeDirectory(std::string_view path);

@@ -1,8 +1,9 @@
 // A lock file that marks the process holding it. It is held for the rest of
 // the process's life and dropped by the system when the process ends, so a
 // crash never leaves a stale lock; the processes a program starts never
-// inherit it. The holder notes in the file whether it still runs or is
-// already ending, so that another process can tell the two apart.
+// inherit it. Nothing is ever written into the file, nor through a link: the
+// holder's state is told by locks alone, so a file this user may only read
+// serves as well, and a link or a file of another kind is refused.
 #pragma once
 
 #include <string_view>
@@ -13,14 +14,22 @@ enum class ProcessLock {
   kTaken,          // this process holds it (also when it already did)
   kHeldByRunning,  // another process holds it and runs
   kHeldByEnding,   // another process holds it and is ending
-  kUnavailable,    // the file cannot be opened or locked here
+  kIsLink,         // the path is a symbolic link: nothing is opened through it
+  kNotAFile,       // something other than a regular file stands there
+  kNoAccess,       // the file can be opened neither for writing nor for reading
+  kNoLocks,        // the file system takes no locks
 };
 
 // Tries once, without waiting, to take the lock on the file `path` (GBK),
-// creating the file when it is missing. Taking it notes "running".
+// creating the file (empty, never through a link) when it is missing.
+// Taking it marks this process as running.
 ProcessLock TakeProcessLock(std::string_view path);
 
-// Notes "ending" in every lock this process holds.
+// True when a process holds the lock at `path` and has begun to end.
+bool ProcessLockHolderIsEnding(std::string_view path);
+
+// Marks this process as ending in every lock that it holds; the locks
+// themselves stay held until the process is gone.
 void MarkProcessLocksEnding();
 
 }  // namespace zorvek::platform

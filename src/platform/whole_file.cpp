@@ -1,6 +1,10 @@
 #include "platform/whole_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <fstream>
@@ -9,6 +13,20 @@
 #include "platform/native_text.h"
 
 namespace zorvek::platform {
+
+namespace {
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+}  // namespace
 
 bool FileExists(std::string_view path) {
   struct stat info {};
@@ -26,17 +44,16 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
 bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes) {
   std::string target = NativeFromGbk(path);
   std::string temporary = target + ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!file.flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  std::remove(temporary.c_str());
+  // The temporary is made afresh, never opened through a link or over what
+  // an earlier write left under its name; the rename then replaces the
+  // name itself, a link standing there included, never its target.
+  ::unlink(temporary.c_str());
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool written = WriteAll(fd, bytes);
+  written = ::close(fd) == 0 && written;
+  if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
   return false;
 }
 

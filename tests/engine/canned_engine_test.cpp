@@ -7,6 +7,7 @@
 #include "core/code_page.h"
 #include "engine/add_uri_request.h"
 #include "engine/engine_launch.h"
+#include "engine/engine_process.h"
 #include "engine/engine_requests.h"
 #include "engine/rpc_secret.h"
 #include "engine/task_status.h"
@@ -44,7 +45,11 @@ std::string MethodOf(const RecordedRequest& request) {
 
 class CannedEngine : public ::testing::Test {
  protected:
-  void SetUp() override { State().rpcPort = std::to_string(server_.Port()); }
+  void SetUp() override {
+    TakeOwnProcessAsEngine();
+    State().rpcPort = std::to_string(server_.Port());
+  }
+  void TearDown() override { TakeOwnProcessAsEngine(false); }
   // Answers tellStatus per asked gid; other methods get "OK".
   void AnswerStatus(std::map<std::string, std::string> replies) {
     server_.Handle("/jsonrpc", [replies](const RecordedRequest& request) {

@@ -1,7 +1,11 @@
 // The real aria2c, unpacked from the program's own archive into a temporary
 // working folder, against local servers only.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -23,6 +27,7 @@
 #include "platform/process.h"
 #include "state/program_state.h"
 #include "support/child_wait.h"
+#include "support/fake_web_server.h"
 #include "support/range_file_server.h"
 
 namespace zorvek {
@@ -96,6 +101,59 @@ TEST_F(RealEngine, StartsListensOnLoopbackOnlyAndEndsAfterShutdown) {
   EXPECT_TRUE(test::WaitForEnd(pid, 15s));
 }
 
+// A plain listener on 127.0.0.1:`port` that takes no connection; -1 when the
+// port could not be had within a few seconds.
+int ListenOnLoopback(const std::string& port) {
+  auto deadline = std::chrono::steady_clock::now() + 5s;
+  do {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    int reuse = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 16) == 0) return fd;
+    close(fd);
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return -1;
+}
+
+bool ConnectionArrived(int listener) {
+  int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  if (connection >= 0) close(connection);
+  return connection >= 0;
+}
+
+// Requests go only to a listener that the engine child holds: not to
+// another program on the port that the requests name while the engine
+// runs, nor to one that takes the engine's port after the engine ended;
+// the end then asks no one to shut down.
+TEST_F(RealEngine, NoRequestReachesAListenerThatIsNotTheEngines) {
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  test::FakeWebServer other;
+  State().rpcPort = std::to_string(other.Port());
+  TaskStatus status;
+  status.gid = "0123456789abcdef";
+  QueryAria2TaskStatus(status);
+  EXPECT_TRUE(other.Requests().empty());
+  State().rpcPort = options_.rpcPort;
+  ASSERT_TRUE(WaitForEngineVersion(5000));
+
+  pid_t pid = EnginePid();
+  ASSERT_NE(pid, 0);
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(test::WaitForEnd(pid, 5s));
+  int taker = ListenOnLoopback(options_.rpcPort);
+  ASSERT_GE(taker, 0);
+  QueryAria2TaskStatus(status);
+  RemoveAria2Task(status.gid);
+  EndAria2Engine();
+  EXPECT_FALSE(ConnectionArrived(taker));
+  close(taker);
+}
+
 // The program's end waits for the engine and reaps it, so a program
 // started right after finds the port free and its own engine answers.
 TEST_F(RealEngine, EndWaitsForTheEngineSoTheNextStartOnTheSamePortAnswers) {
@@ -160,7 +218,7 @@ TEST_F(RealEngine, EndsWhenTheOwningProcessEnds) {
   ApplyEngineLaunchDefaults(options_);
   platform::SpawnRequest engineStart;
   engineStart.argv = BuildEngineArguments(options_, "", std::to_string(owner));
-  ASSERT_NE(platform::SpawnProcess(engineStart), 0);
+  ASSERT_NE(SpawnEngineProcess(engineStart), 0);
   State().rpcPort = options_.rpcPort;
   ASSERT_TRUE(WaitForEngineVersion(5000));
   pid_t engine = EnginePid();

@@ -47,6 +47,7 @@ TEST(WedgedEngine, EndKillsAnEngineThatNeverAnswersWithinTheEndTimeout) {
 // own limit.
 TEST(WedgedEngine, VersionCheckGivesUpInTimeWhenNothingAnswers) {
   test::SilentServer silent;
+  TakeOwnProcessAsEngine();
   State().rpcPort = std::to_string(silent.Port());
 
   auto start = Clock::now();
@@ -55,6 +56,7 @@ TEST(WedgedEngine, VersionCheckGivesUpInTimeWhenNothingAnswers) {
 
   EXPECT_LT(took, 4s);
   State().rpcPort.clear();
+  TakeOwnProcessAsEngine(false);
 }
 
 }  // namespace
