@@ -19,9 +19,14 @@ Text EngineEndpointUrl() {
   return "http://127.0.0.1:" + State().rpcPort + "/jsonrpc?tm=" + FormatUnixTimestamp();
 }
 
+// The port is the engine's before the connection is made, so nothing goes to
+// another program; and again once it stands, before the secret goes out: the
+// engine may have ended and another program taken the port in between. The
+// engine holding the same listener on both sides of the connect proves that
+// the connection reached it.
 Bytes SendEngineRequest(const Text& body, std::chrono::milliseconds timeLimit) {
-  if (!RpcPortHeldByOwnEngine()) return {};  // another program's port: not a word, not the secret
-  return SendWinInetRequest(EngineEndpointUrl(), kMethodPost, body, timeLimit);
+  if (!RpcPortHeldByOwnEngine()) return {};
+  return SendWinInetRequest(EngineEndpointUrl(), kMethodPost, body, timeLimit, RpcPortHeldByOwnEngine);
 }
 
 Text EngineReplyText(const Bytes& reply) {

@@ -55,6 +55,11 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+int OnConnected(void* user, char*, char*, int, int) {
+  const auto& connected = *static_cast<const std::function<bool()>*>(user);
+  return connected() ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
 bool IsHttps(std::string_view url) {
   Text head(url.substr(0, 8));
   for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -122,6 +127,10 @@ void SetConnection(CURL* curl, const WinInetRequestOptions& o, const Text& agent
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kSilenceTimeoutSeconds);
   if (o.timeLimit.count() > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(o.timeLimit.count()));
+  if (o.connected) {
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnConnected);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &o.connected);
+  }
   if (!o.cookies) {
     curl_easy_setopt(curl, CURLOPT_SHARE, ProcessCookieStore());
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
@@ -173,12 +182,13 @@ Bytes SendWinInetRequest(WinInetRequestOptions& o) {
 }
 
 Bytes SendWinInetRequest(std::string_view url, int methodIndex, std::string_view postText,
-                         std::chrono::milliseconds timeLimit) {
+                         std::chrono::milliseconds timeLimit, std::function<bool()> connected) {
   WinInetRequestOptions options;
   options.url = Text(url);
   options.methodIndex = methodIndex;
   options.postText = Text(postText);
   options.timeLimit = timeLimit;
+  options.connected = std::move(connected);
   return SendWinInetRequest(options);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -38,6 +39,9 @@ struct WinInetRequestOptions {
   // A limit on the whole request, reply included; zero leaves only the
   // waiting limits of connecting and of silence while receiving.
   std::chrono::milliseconds timeLimit{0};
+  // Asked once the connection stands, before any byte of the request goes
+  // out: false closes it unsent. Empty sends without asking.
+  std::function<bool()> connected;
 };
 
 // Sends the request described by `options`, writes the in/out and out
@@ -46,8 +50,9 @@ struct WinInetRequestOptions {
 Bytes SendWinInetRequest(WinInetRequestOptions& options);
 
 // Shorthand for the engine's calls: URL, method and body, every other
-// argument left out but the time limit.
+// argument left out but the time limit and the judgement of the connection.
 Bytes SendWinInetRequest(std::string_view url, int methodIndex, std::string_view postText,
-                         std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0));
+                         std::chrono::milliseconds timeLimit = std::chrono::milliseconds(0),
+                         std::function<bool()> connected = {});
 
 }  // namespace zorvek

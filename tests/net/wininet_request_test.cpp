@@ -33,6 +33,26 @@ TEST(SendWinInetRequest, EnginePostSendsTheExactDefaultBlock) {
   EXPECT_FALSE(r.HasHeader("Cookie"));
 }
 
+// The caller may judge the connection once it stands: refused, not one
+// byte of the request leaves, the secret in its body included.
+TEST(SendWinInetRequest, ARefusedConnectionSendsNothing) {
+  FakeWebServer server;
+  server.Reply("/jsonrpc", {.status = 200, .headers = {}, .body = "ok"});
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    int asked = 0;
+    WinInetRequestOptions o;
+    o.url = server.Url("/jsonrpc");
+    o.methodIndex = 1;
+    o.postText = "token:secret";
+    o.connected = [&] { return ++asked, accept; };
+    Bytes body = SendWinInetRequest(o);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(ToText(body), accept ? "ok" : "");
+    EXPECT_EQ(server.Requests().size(), accept ? 1u : 0u);
+  }
+}
+
 TEST(SendWinInetRequest, MethodIndexChoosesTheVerbAndGetSendsNoBody) {
   FakeWebServer server;
   server.Reply("/m", {.status = 200, .headers = {}, .body = "x"});
