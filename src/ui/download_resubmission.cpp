@@ -14,6 +14,7 @@ namespace {
 // few connections every few seconds while the share is gone.
 constexpr int kPauseTicks = 5;
 constexpr char kTaskFailed[] = "error";
+constexpr char kTaskActive[] = "下载";
 constexpr char kNoSpeedText[] = "0Byte";
 constexpr char kNoTimeText[] = "0:0:0";
 
@@ -79,6 +80,8 @@ bool ContinuesFailedDownload(const TaskStatus& failed) {
 }
 
 bool WaitsForShare(const TaskStatus& status) {
+  // The engine itself still tries a share that stopped answering mid-way.
+  if (status.statusText == kTaskActive && NumericValue(status.downloadSpeedText) == 0) return true;
   if (HasBytesToShow(status)) return false;
   if (Retry().pending) return true;
   return status.statusText == kTaskFailed && ClassifyTaskFailure(status) == TaskFailure::kShareGone;

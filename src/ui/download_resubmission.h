@@ -28,8 +28,9 @@ Text SubmitDownloadRequest(const AddUriRequest& request);
 // failure that no new try mends, which ends the download.
 bool ContinuesFailedDownload(const TaskStatus& failed);
 
-// True while the download waits for its share: a task failed for a lost
-// share (this one or an earlier one), and `status` has no bytes to show.
+// True while the download waits for its share: the engine's task is active
+// with nothing arriving, or a task failed for a lost share (this one or an
+// earlier one) and `status` has no bytes to show.
 bool WaitsForShare(const TaskStatus& status);
 
 // The status as the window shows it. While the download waits for its share
