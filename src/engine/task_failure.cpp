@@ -18,12 +18,13 @@ constexpr long long kUnknown = 1;
 
 // How the engine words a connection that could not be made or was lost
 // (measured with aria2 1.36: "Failed to establish connection, cause:
-// Connection refused", "Got EOF from the server.").
+// Connection refused", "Got EOF from the server."; a transfer cut short and
+// then refused or hung up on ends with "No URI available.").
 constexpr const char* kLostConnectionWords[] = {
     "Failed to establish connection", "Got EOF from the server", "Connection refused",
     "Connection reset",               "Connection closed",       "Timeout",
     "timed out",                      "Network problem",         "Failed to read data",
-    "Failed to send data",
+    "Failed to send data",            "No URI available",
 };
 
 bool Contains(const Text& text, const char* words) { return text.find(words) != Text::npos; }
