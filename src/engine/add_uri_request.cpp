@@ -31,13 +31,27 @@ Text HeaderValue(const Text& header) {
 
 struct OptionValues {
   Text dir, referer, header, userAgent, split, continueDownload, fileAllocation, maxTries;
+  Text startOver;  // the options that start the file over, each line ended, or nothing
 };
 
-OptionValues QuoteOptions(const AddUriRequest& request) {
-  return {QuoteJsonString(request.dir, true),     QuoteJsonString(request.referer),
-          HeaderValue(request.header),            QuoteJsonString(request.userAgent),
-          QuoteJsonString(request.split),         QuoteJsonString(request.continueDownload),
-          QuoteJsonString(request.fileAllocation), QuoteJsonString(request.maxTries)};
+// Sent only when asked for: a resumed download must keep its control file.
+Text StartOverOptions(const AddUriRequest& request, const Text& indent, const Text& colon) {
+  Text lines;
+  if (!request.removeControlFile.empty()) {
+    lines += indent + "\"remove-control-file\"" + colon + QuoteJsonString(request.removeControlFile) + "," + kCrlf;
+  }
+  if (!request.allowOverwrite.empty()) {
+    lines += indent + "\"allow-overwrite\"" + colon + QuoteJsonString(request.allowOverwrite) + "," + kCrlf;
+  }
+  return lines;
+}
+
+OptionValues QuoteOptions(const AddUriRequest& request, const Text& indent, const Text& colon) {
+  return {QuoteJsonString(request.dir, true),      QuoteJsonString(request.referer),
+          HeaderValue(request.header),             QuoteJsonString(request.userAgent),
+          QuoteJsonString(request.split),          QuoteJsonString(request.continueDownload),
+          QuoteJsonString(request.fileAllocation), QuoteJsonString(request.maxTries),
+          StartOverOptions(request, indent, colon)};
 }
 
 Text BodyWithoutOut(const Text& uri, const OptionValues& v) {
@@ -51,7 +65,7 @@ Text BodyWithoutOut(const Text& uri, const OptionValues& v) {
          "\t\t\"user-agent\": " + v.userAgent + "," + kCrlf +
          "\t\t\"split\": " + v.split + "," + kCrlf +
          "\t\t\"continue\": " + v.continueDownload + "," + kCrlf +
-         "\t\t\"file-allocation\": " + v.fileAllocation + "," + kCrlf +
+         "\t\t\"file-allocation\": " + v.fileAllocation + "," + kCrlf + v.startOver +
          "\t\t\"max-tries\": " + v.maxTries + kCrlf +
          "\t}]," + kCrlf +
          "\t\"id\": 1" + kCrlf +
@@ -76,7 +90,7 @@ Text BodyWithOut(const Text& uri, const Text& out, const OptionValues& v) {
          "\t\t\t\"user-agent\":\t" + v.userAgent + "," + kCrlf +
          "\t\t\t\"split\":\t" + v.split + "," + kCrlf +
          "\t\t\t\"continue\":\t" + v.continueDownload + "," + kCrlf +
-         "\t\t\t\"file-allocation\":\t" + v.fileAllocation + "," + kCrlf +
+         "\t\t\t\"file-allocation\":\t" + v.fileAllocation + "," + kCrlf + v.startOver +
          "\t\t\t\"max-tries\":\t" + v.maxTries + kCrlf +
          "\t\t}" + kCrlf +
          "\t]," + kCrlf +
@@ -91,10 +105,9 @@ Text BuildAddUriBody(AddUriRequest request) {
   Default(request.fileAllocation, "prealloc");
   Default(request.split, "32");
   Default(request.maxTries, "0");
-  OptionValues values = QuoteOptions(request);
   Text uri = QuoteJsonString(request.uri);
-  if (request.out.empty()) return BodyWithoutOut(uri, values);
-  return BodyWithOut(uri, QuoteJsonString(request.out), values);
+  if (request.out.empty()) return BodyWithoutOut(uri, QuoteOptions(request, "\t\t", ": "));
+  return BodyWithOut(uri, QuoteJsonString(request.out), QuoteOptions(request, "\t\t\t", ":\t"));
 }
 
 Text PostAria2AddUri(const AddUriRequest& request) {

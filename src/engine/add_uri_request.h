@@ -2,24 +2,9 @@
 #pragma once
 
 #include "core/text.h"
+#include "state/download_request.h"
 
 namespace zorvek {
-
-// Every field but `uri` may stay empty: out selects the template without
-// "out"; split, continueDownload, fileAllocation and maxTries take "32",
-// "true", "prealloc" and "0" (no limit); the others are sent empty.
-struct AddUriRequest {
-  Text uri;
-  Text out;
-  Text dir;
-  Text referer;
-  Text header;  // one or more header lines separated by CRLF
-  Text userAgent;
-  Text split;
-  Text continueDownload;
-  Text fileAllocation;
-  Text maxTries;
-};
 
 // The request body as it goes to the engine, in UTF-8: tab-indented lines
 // joined by CRLF. Every value is converted to UTF-8 and then written as

@@ -41,6 +41,7 @@ void FillStatusWords(JsonDocument& document, TaskStatus& status) {
   if (engineStatus == "error") {
     status.errorCode = std::atoll(document.GetText("result.errorCode").c_str());
     status.errorText = EngineErrorText(status.errorCode);
+    status.errorMessage = document.GetText("result.errorMessage");
   }
 }
 
@@ -79,6 +80,7 @@ Text BuildTellStatusBody(const Text& gid) {
          "\t\t\t\"gid\",\r\n"
          "\t\t\t\"status\",\r\n"
          "\t\t\t\"errorCode\",\r\n"
+         "\t\t\t\"errorMessage\",\r\n"
          "\t\t\t\"totalLength\",\r\n"
          "\t\t\t\"completedLength\",\r\n"
          "\t\t\t\"connections\",\r\n"

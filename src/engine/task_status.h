@@ -19,6 +19,7 @@ struct TaskStatus {
   Text statusText;         // the status word
   Text errorText;          // set for the status "error" only
   long long errorCode = 0;  // the engine's code behind errorText
+  Text errorMessage;       // the engine's own words on a failed task (UTF-8 as GBK)
   int taskKind = 0;        // 11, 12 or 99 select the seeder summary; 99 once followed
 };
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/text.h"
+#include "state/download_request.h"
 
 namespace zorvek {
 
@@ -36,6 +37,7 @@ struct ProgramState {
   Text documentService;              // built-in "文档名称"
   Text backgroundImage;              // online "img：【"
   Text announcementAutoOpen;         // online "公告自动展开：【"
+  DownloadRetry downloadRetry;       // the running download while its share is gone
 };
 
 // The process-wide instance, zero at start.

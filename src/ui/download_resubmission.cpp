@@ -1,7 +1,10 @@
 #include "ui/download_resubmission.h"
 
+#include "engine/control_file.h"
 #include "engine/engine_requests.h"
+#include "engine/task_failure.h"
 #include "state/program_state.h"
+#include "ui/running_download.h"
 
 namespace zorvek {
 
@@ -10,39 +13,97 @@ namespace {
 // Progress ticks (one a second) from the failure to the new submission: a
 // few connections every few seconds while the share is gone.
 constexpr int kPauseTicks = 5;
+constexpr char kTaskFailed[] = "error";
+constexpr char kTaskActive[] = "下载";
+constexpr char kNoSpeedText[] = "0Byte";
+constexpr char kNoTimeText[] = "0:0:0";
 
-struct SubmittedDownload {
-  AddUriRequest request;
-  int ticksFailed = 0;
-};
+DownloadRetry& Retry() { return State().downloadRetry; }
 
-SubmittedDownload& Submitted() {
-  static SubmittedDownload download;
-  return download;
+// The engine refuses to resume a file whose control file was made for
+// another length: the share's file is another one now.
+bool ShareFileChangedSize(const TaskStatus& failed) {
+  const double total = NumericValue(failed.totalLength);
+  if (total <= 0) return false;
+  auto length = ControlFileLength(Retry().request.dir + Retry().request.out + kEngineControlSuffix);
+  return length && static_cast<double>(*length) != total;
 }
 
-// The codes the engine fails a task with once the tries of its connections
-// have run out: 1 for a connection refused, reset or closed before the
-// reply, 2 for a time-out. Any other failure (a missing file, a full disk)
-// is final.
-bool LostConnection(long long errorCode) { return errorCode == 1 || errorCode == 2; }
+// The new task replaces the failed one, whose result the engine forgets.
+// Starting over, the engine drops the old bytes and their control file and
+// writes the share's current file from the first byte; until the new file
+// has bytes, every new task starts over, as the old bytes are still there.
+void SubmitAgain() {
+  AddUriRequest request = Retry().request;
+  if (Retry().startingOver) {
+    request.continueDownload = "false";
+    request.removeControlFile = "true";
+    request.allowOverwrite = "true";
+  }
+  RemoveAria2Task(State().gid);
+  State().gid = PostAria2AddUri(request);
+}
+
+// The window shows the new start as it is.
+void StartOver() {
+  Retry().startingOver = true;
+  Retry().pending = false;
+  Retry().ticksWaited = 0;
+  Retry().shown = {};
+  SubmitAgain();
+}
+
+bool HasBytesToShow(const TaskStatus& status) {
+  return status.statusText != kTaskFailed && NumericValue(status.totalLength) > 0;
+}
 
 }  // namespace
 
 Text SubmitDownloadRequest(const AddUriRequest& request) {
-  Submitted() = {request, 0};
+  Retry() = {};
+  Retry().request = request;
   return PostAria2AddUri(request);
 }
 
-bool ResubmitsLostDownload(const TaskStatus& failed) {
-  if (!LostConnection(failed.errorCode)) return false;
-  SubmittedDownload& download = Submitted();
-  if (++download.ticksFailed < kPauseTicks) return true;
-  download.ticksFailed = 0;
-  // The failed task's result goes; the new task resumes its file.
-  RemoveAria2Task(State().gid);
-  State().gid = PostAria2AddUri(download.request);
+bool ContinuesFailedDownload(const TaskStatus& failed) {
+  if (ShareFileChangedSize(failed)) {
+    StartOver();
+    return true;
+  }
+  DownloadRetry& retry = Retry();
+  retry.pending = ClassifyTaskFailure(failed) == TaskFailure::kShareGone;
+  if (!retry.pending) return false;
+  if (++retry.ticksWaited < kPauseTicks) return true;
+  retry.ticksWaited = 0;
+  SubmitAgain();
   return true;
+}
+
+bool WaitsForShare(const TaskStatus& status) {
+  // The engine itself still tries a share that stopped answering mid-way.
+  if (status.statusText == kTaskActive && NumericValue(status.downloadSpeedText) == 0) return true;
+  if (HasBytesToShow(status)) return false;
+  if (Retry().pending) return true;
+  return status.statusText == kTaskFailed && ClassifyTaskFailure(status) == TaskFailure::kShareGone;
+}
+
+TaskStatus ShownStatus(const TaskStatus& status) {
+  DownloadRetry& retry = Retry();
+  if (HasBytesToShow(status)) {
+    retry.pending = false;
+    retry.startingOver = false;
+    retry.ticksWaited = 0;
+    retry.shown = {status.completedText, status.totalLength, status.percentText};
+    return status;
+  }
+  if (!retry.pending || retry.shown.totalLength.empty()) return status;
+  TaskStatus kept = status;
+  kept.completedText = retry.shown.completedText;
+  kept.totalLength = retry.shown.totalLength;
+  kept.percentText = retry.shown.percentText;
+  kept.downloadSpeedText = kNoSpeedText;
+  kept.remainingText = kNoTimeText;
+  return kept;
 }
 
 }  // namespace zorvek

@@ -1,9 +1,12 @@
-// A download whose connection to the share is lost. Left to itself the
+// A download whose share or network is gone for a while. Left to itself the
 // engine tries again at once and without end: thousands of connections a
 // second at a whole core for as long as the share is gone, and none of its
 // options paces that. So the engine gives up after a few tries, and the
-// progress timer submits the same request again after a pause, resuming
-// the partial package, until the share answers.
+// progress timer submits the same request again after a pause, resuming the
+// partial package, until the share answers. Meanwhile the window keeps what
+// had arrived. A share whose file was replaced by one of another size is
+// downloaded over from the start. The record of all this is
+// ProgramState::downloadRetry.
 #pragma once
 
 #include "core/text.h"
@@ -19,10 +22,20 @@ inline constexpr char kTriesPerConnection[] = "5";
 // returns the task id.
 Text SubmitDownloadRequest(const AddUriRequest& request);
 
-// For a progress tick that found the task failed: true when it failed for a
-// lost connection, and then, once the pause is over, the kept request is
-// submitted again and ProgramState::gid becomes the new task. False for any
-// other failure, which ends the download.
-bool ResubmitsLostDownload(const TaskStatus& failed);
+// For a progress tick that found the task failed: true when the download
+// goes on (the share is gone, or its file changed size) and a new task is
+// or will be submitted, which then becomes ProgramState::gid. False for a
+// failure that no new try mends, which ends the download.
+bool ContinuesFailedDownload(const TaskStatus& failed);
+
+// True while the download waits for its share: the engine's task is active
+// with nothing arriving, or a task failed for a lost share (this one or an
+// earlier one) and `status` has no bytes to show.
+bool WaitsForShare(const TaskStatus& status);
+
+// The status as the window shows it. While the download waits for its share
+// the progress that last arrived stays, at speed 0; a task with bytes to
+// show is shown as it is, and its progress kept.
+TaskStatus ShownStatus(const TaskStatus& status);
 
 }  // namespace zorvek

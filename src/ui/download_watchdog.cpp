@@ -11,7 +11,9 @@
 #include "state/program_state.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
+#include "ui/download_resubmission.h"
 #include "ui/main_window_pages.h"
+#include "ui/popup_panel.h"
 #include "ui/progress_timers.h"
 #include "ui/running_download.h"
 
@@ -44,10 +46,7 @@ void AbortDownload(PartialFiles files) {
     platform::DeleteFile(package);
     platform::DeleteFile(package + kEngineControlSuffix);
   }
-  controls.SetVisible("窗口EX2", true);
-  controls.SetVisible("按钮EX1", true);
-  controls.SetVisible("编辑框EX2", true);
-  controls.SetVisible("信息框_内容", false);
+  ShowPopupErrorBox(controls);
 }
 
 // The free space measured at the start is compared with the whole package,
@@ -91,12 +90,15 @@ void CheckZeroSize() {
 
 }  // namespace
 
-// Runs once per start, 15 seconds after it.
+// Runs once per start, 15 seconds after it. A download that waits for its
+// share has not failed: the checks of what arrives do not apply to it, and
+// the space check takes the size that the window still shows.
 void OnDownloadWatchdogTimer() {
-  TaskStatus status = QueryRunningDownload();
-  const double totalMb = NumericValue(status.totalLength) / kBytesPerMb;
+  const TaskStatus status = QueryRunningDownload();
+  const bool waiting = WaitsForShare(status);
+  const double totalMb = NumericValue(waiting ? ShownStatus(status).totalLength : status.totalLength) / kBytesPerMb;
   CheckDiskSpace(totalMb);
-  if (MainWindowControls().Page("选择夹EX1") == kProgressPage) {
+  if (!waiting && MainWindowControls().Page("选择夹EX1") == kProgressPage) {
     CheckStalledResume(totalMb);
     CheckZeroSize();
   }

@@ -5,6 +5,7 @@
 #include "ui/download_resubmission.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
+#include "ui/popup_panel.h"
 #include "ui/running_download.h"
 
 namespace zorvek {
@@ -35,13 +36,7 @@ void ShowMerging() {
 // Without automatic installation the user picks the install folder first;
 // the popup's button leads to the location page in install mode.
 void ShowCompletionPrompt() {
-  platform::WindowControls& controls = MainWindowControls();
-  controls.SetVisible("窗口EX2", true);
-  controls.SetVisible("按钮EX1", false);
-  controls.SetVisible("安装错误按钮", true);
-  controls.SetVisible("编辑框EX2", false);
-  controls.SetVisible("信息框_内容", true);
-  controls.SetText("信息框_内容", "已下载完成请您选择位置进行安装");
+  ShowPopupMessage(MainWindowControls(), "已下载完成请您选择位置进行安装", PopupButton::kInstallLocation);
 }
 
 void FinishDownload() {
@@ -57,13 +52,14 @@ void FinishDownload() {
 
 // A failed task stops the display after showing it once more; the fixed
 // hint on the page tells the user what to do, so no message is shown. A
-// task that lost its connection to the share is not over: it is submitted
-// again after a pause, and the display goes on.
+// task that lost its share is not over: it is submitted again after a
+// pause, and the display keeps what had arrived until bytes flow again.
 void OnProgressTimer() {
-  TaskStatus status = QueryRunningDownload();
-  if (status.statusText == kTaskFailed && !ResubmitsLostDownload(status)) MainWindowControls().SetPeriod("时钟1", 0);
-  ShowProgress(status);
-  if (NumericValue(status.percentText) == kFullPercent) ShowMerging();
+  const TaskStatus status = QueryRunningDownload();
+  if (status.statusText == kTaskFailed && !ContinuesFailedDownload(status)) MainWindowControls().SetPeriod("时钟1", 0);
+  const TaskStatus shown = ShownStatus(status);
+  ShowProgress(shown);
+  if (NumericValue(shown.percentText) == kFullPercent) ShowMerging();
   if (status.statusText == kTaskComplete) FinishDownload();
 }
 

@@ -197,6 +197,7 @@ TEST_F(RequestBodies, RemovalShutdownAndStatus) {
             "\t\t\t\"gid\",\r\n"
             "\t\t\t\"status\",\r\n"
             "\t\t\t\"errorCode\",\r\n"
+            "\t\t\t\"errorMessage\",\r\n"
             "\t\t\t\"totalLength\",\r\n"
             "\t\t\t\"completedLength\",\r\n"
             "\t\t\t\"connections\",\r\n"

@@ -54,6 +54,7 @@ struct RangeFileServer::Impl {
   std::string content;
   std::atomic<std::size_t> rate{0};
   std::atomic<bool> answering{true};
+  std::atomic<bool> gatewayTimeout{false};
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
   std::unique_ptr<HangUpListener> hangUp;
@@ -86,6 +87,10 @@ struct RangeFileServer::Impl {
   void AddRoutes() {
     server->Get("/" + name, [this](const httplib::Request& request, httplib::Response& response) {
       Record(request);
+      if (gatewayTimeout) {
+        response.status = 504;
+        return;
+      }
       response.set_header("Accept-Ranges", "bytes");
       response.set_content_provider(content.size(), "application/octet-stream",
                                     [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
@@ -115,6 +120,8 @@ struct RangeFileServer::Impl {
 
   void StopServing() {
     if (!server) return;
+    // A stop before the server runs is lost, and the join would wait for ever.
+    for (int i = 0; i < 2000 && !server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server->stop();
     thread.join();
     server.reset();
@@ -146,15 +153,28 @@ void RangeFileServer::SetRate(std::size_t bytesPerSecond) { impl_->rate = bytesP
 
 void RangeFileServer::StopAnswering(Outage how) {
   impl_->answering = false;
-  impl_->StopServing();
   impl_->EndHangUp();
+  if (how == Outage::kGatewayTimeout) {
+    // The server stays; the transfers under way end short.
+    impl_->gatewayTimeout = true;
+    if (!impl_->server) impl_->Serve();
+    return;
+  }
+  impl_->gatewayTimeout = false;
+  impl_->StopServing();
   if (how == Outage::kHangUp) impl_->hangUp = std::make_unique<HangUpListener>(impl_->port);
 }
 
 void RangeFileServer::AnswerAgain() {
   impl_->EndHangUp();
+  impl_->gatewayTimeout = false;
   impl_->answering = true;
-  impl_->Serve();
+  if (!impl_->server) impl_->Serve();
+}
+
+void RangeFileServer::ReplaceContent(std::string content) {
+  if (impl_->server) throw std::logic_error("the file is replaced only while nothing serves it");
+  impl_->content = std::move(content);
 }
 
 std::size_t RangeFileServer::HungUpConnections() const {

@@ -25,12 +25,16 @@ class RangeFileServer {
   enum class Outage {
     kRefuse,  // nothing listens on the port: connections are refused
     kHangUp,  // connections are accepted and closed at once, and counted
+    kGatewayTimeout,  // every request is answered 504, as a gateway whose share is gone
   };
   // Cuts off every transfer under way and keeps the port as `how` says;
   // a second call changes from one outage to the other.
   void StopAnswering(Outage how);
   // Serves the file again on the same port.
   void AnswerAgain();
+  // Serves `content` from now on, as a share whose file was replaced; only
+  // while the port is refused or hung up, when no transfer reads the file.
+  void ReplaceContent(std::string content);
   // Connections accepted and closed during kHangUp outages so far.
   std::size_t HungUpConnections() const;
 

@@ -190,6 +190,106 @@ TEST_F(LostShareTest, EngineRestsWhileTheShareIsGoneAndTheDownloadFinishesOnceIt
   test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
 }
 
+using OutageTest = test::DownloadWindowTest;
+
+// A share that fails in the middle of a 4 MiB download, in each way a share
+// or network goes for a while: the window keeps what had arrived (size,
+// percentage, speed 0) after the engine's task has failed and been submitted
+// again, the watchdog takes the wait for no failure, the partial package and
+// its control file stay and the engine rests; once the share answers, the
+// download finishes by itself with the share's current file, byte for byte.
+TEST_F(OutageTest, TheDownloadWaitsForTheShareAndFinishesByItself) {
+  struct Case {
+    const char* name;
+    RangeFileServer::Outage outage;
+    bool replacesFile;  // the share comes back with a file of another size
+  };
+  const Case cases[] = {
+      {"gateway time-out", RangeFileServer::Outage::kGatewayTimeout, false},
+      {"refused", RangeFileServer::Outage::kRefuse, false},
+      {"hung up", RangeFileServer::Outage::kHangUp, false},
+      {"file replaced", RangeFileServer::Outage::kRefuse, true},
+  };
+  StartEngine();
+  const pid_t engine = test::ProcessesRunning(env.AppData() + "datatemp/aria2c").at(0);
+  std::mt19937 generator(5);
+  auto randomBytes = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator());
+    return bytes;
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string content = randomBytes(4 * 1048576);
+    RangeFileServer server("pkg.bin", content);
+    server.SetRate(256 * 1024);
+    State().serviceName = "直连";
+    State().shareLink = server.Url("/pkg.bin");
+    State().packageFileName = "包" + std::to_string(n++) + ".bin";
+    const std::string package = DownloadedFile(State().packageFileName);
+    OpenLocationPage();
+    controls().SetChecked("是否自动安装", false);
+    controls().SetVisible("窗口EX2", false);
+    controls().SetText("标签EX6", "");  // the display of the case before
+    controls().SetPosition("进度条EX1", 0);
+    Click(u"按钮EX2");
+    ASSERT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
+                                    controls().Position("进度条EX1") >= 25; }, 30000))
+        << controls().Text("标签EX6");
+
+    server.StopAnswering(c.outage);
+    const int percent = controls().Position("进度条EX1");
+    const double cpuBefore = test::CpuSeconds(engine);
+    auto start = std::chrono::steady_clock::now();
+    // Long enough for a failed task to be submitted again, with a watchdog
+    // tick on the way.
+    QTest::qWait(7000);
+    OnDownloadWatchdogTimer();
+    QTest::qWait(1500);
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    EXPECT_LT((test::CpuSeconds(engine) - cpuBefore) / spent.count(), 0.2);
+    EXPECT_GE(controls().Position("进度条EX1"), percent);
+    EXPECT_NE(controls().Text("标签EX6").find("/4MB 剩余：0:0:0 速度：0Byte"), std::string::npos)
+        << controls().Text("标签EX6");
+    EXPECT_EQ(controls().Text("标签EX10"), std::to_string(controls().Position("进度条EX1")) + "%");
+    EXPECT_FALSE(controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
+    EXPECT_TRUE(env.shellOpen.opened.empty());
+    EXPECT_EQ(controls().Period("时钟1"), 1000);
+    EXPECT_TRUE(fs::exists(package));
+    EXPECT_TRUE(fs::exists(package + ".aria2"));
+
+    if (c.replacesFile) {
+      content = randomBytes(3 * 1048576 + 77);
+      server.ReplaceContent(content);
+    }
+    server.SetRate(0);
+    server.AnswerAgain();
+    ASSERT_TRUE(WaitFor([] { return controls().Visible("窗口EX2"); }, 30000)) << controls().Text("标签EX6");
+    EXPECT_EQ(controls().Text("信息框_内容"), "已下载完成请您选择位置进行安装");
+    EXPECT_TRUE(test::ReadFile(package) == content);
+    EXPECT_FALSE(fs::exists(package + ".aria2"));
+  }
+  test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
+}
+
+// An outage that no new try mends ends the download once: the task is not
+// submitted again, and the display stops.
+TEST_F(OutageTest, AFailureThatNoNewTryMendsEndsTheDownloadOnce) {
+  StartEngine();
+  RangeFileServer server("pkg.bin", "x");
+  State().serviceName = "直连";
+  State().shareLink = server.Url("/gone.bin");  // answered 404
+  State().packageFileName = "gone.bin";
+  OpenLocationPage();
+  Click(u"按钮EX2");
+  controls().SetPeriod("时钟2", 0);
+  ASSERT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 15000));
+  QTest::qWait(1500);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
+}
+
 using ExtractDialogTimerTest = test::DownloadWindowTest;
 
 TEST_F(ExtractDialogTimerTest, RestylesOnlyTheArchiverDialogAndStopsOnceOneShows) {

@@ -1,0 +1,18 @@
+// The engine's control file beside a partial download ("<file>.aria2").
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/text.h"
+
+namespace zorvek {
+
+// The package length that the control file at `controlPath` (GBK) was made
+// for; empty when there is no such file, it is a link, or it is not of the
+// engine's format version 1 (a big-endian 16-bit version 1, then 4 bytes of
+// extension flags, the info-hash length 0 of a plain download, then the
+// piece length and, at byte 14, the total length as a big-endian u64).
+std::optional<std::uint64_t> ControlFileLength(const Text& controlPath);
+
+}  // namespace zorvek
