@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "engine/engine_archive.h"
 #include "platform/zip_extract.h"
 #include "support/child_wait.h"
+#include "support/fake_dns_server.h"
 #include "support/process_stat.h"
 
 namespace zorvek::test {
@@ -28,6 +30,10 @@ std::string UnpackEngine(const std::string& folder) {
   WriteFile(folder + "Aria2.zip", std::string(payload.begin(), payload.end()));
   platform::ExtractZipArchive(folder + "Aria2.zip", folder);
   return folder + "aria2c";
+}
+
+void ResolveNamesOnLoopbackOnly(const std::string& folder) {
+  std::ofstream(folder + "aria2.conf", std::ios::app) << "\nasync-dns-server=" << kLoopbackDnsAddress << "\n";
 }
 
 namespace {

@@ -19,6 +19,11 @@ namespace zorvek::test {
 // start-up does, and returns the path of the unpacked aria2c.
 std::string UnpackEngine(const std::string& folder);
 
+// Makes the engine unpacked in `folder` look every name up through
+// kLoopbackDnsAddress, where no server or only a test's FakeDnsServer
+// listens, and never through the machine's resolver. Before it starts.
+void ResolveNamesOnLoopbackOnly(const std::string& folder);
+
 // Live (not zombie) processes whose executable is `exePath`.
 std::vector<pid_t> ProcessesRunning(const std::string& exePath);
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -33,9 +32,7 @@ class EngineFailure : public ::testing::Test {
     exe_ = test::UnpackEngine(folder_.Path());
     options_.exePath = exe_;
     test::UseFreeEnginePorts(options_);
-    // Every name the engine looks up goes to a loopback address where no
-    // DNS server listens, never to the machine's resolver.
-    std::ofstream(folder_.Path() + "aria2.conf", std::ios::app) << "\nasync-dns-server=127.83.0.1\n";
+    test::ResolveNamesOnLoopbackOnly(folder_.Path());
     ASSERT_EQ(StartAria2Engine(options_), 1);
   }
   void TearDown() override { test::KillProcessesRunning(exe_); }

@@ -91,6 +91,7 @@ void DownloadWindowTest::TearDown() {
 void DownloadWindowTest::StartEngine() {
   EngineLaunchOptions options;
   options.exePath = UnpackEngine(env.AppData() + "datatemp/");
+  ResolveNamesOnLoopbackOnly(env.AppData() + "datatemp/");
   UseFreeEnginePorts(options);
   ASSERT_EQ(StartAria2Engine(options), 1);
 }

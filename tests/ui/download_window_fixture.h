@@ -33,8 +33,9 @@ class DownloadWindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The real engine, unpacked into the working folder; the state's RPC port
-  // is its port afterwards. Before it, the port is one nobody listens on.
+  // The real engine, unpacked into the working folder, which looks names up
+  // only on loopback; the state's RPC port is its port afterwards. Before
+  // it, the port is one nobody listens on.
   void StartEngine();
 
   static platform::WindowControls& controls();

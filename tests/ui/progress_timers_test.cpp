@@ -7,13 +7,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
+#include <set>
 
 #include "engine/task_status.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/top_windows.h"
 #include "state/program_state.h"
+#include "support/fake_dns_server.h"
 #include "support/range_file_server.h"
 #include "ui/download_window_fixture.h"
 #include "ui/progress_timers.h"
@@ -190,43 +193,42 @@ TEST_F(LostShareTest, EngineRestsWhileTheShareIsGoneAndTheDownloadFinishesOnceIt
   test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
 }
 
-using OutageTest = test::DownloadWindowTest;
-
 // A share that fails in the middle of a 4 MiB download, in each way a share
 // or network goes for a while: the window keeps what had arrived (size,
 // percentage, speed 0) after the engine's task has failed and been submitted
 // again, the watchdog takes the wait for no failure, the partial package and
 // its control file stay and the engine rests; once the share answers, the
 // download finishes by itself with the share's current file, byte for byte.
-TEST_F(OutageTest, TheDownloadWaitsForTheShareAndFinishesByItself) {
-  struct Case {
+class OutageTest : public test::DownloadWindowTest {
+ protected:
+  struct Outage {
     const char* name;
-    RangeFileServer::Outage outage;
-    bool replacesFile;  // the share comes back with a file of another size
+    RangeFileServer::Outage how;
+    bool replacesFile = false;  // the share comes back with a file of another size
+    std::function<void(bool)> setNameUp;  // the share's name resolves or not, with `how`
   };
-  const Case cases[] = {
-      {"gateway time-out", RangeFileServer::Outage::kGatewayTimeout, false},
-      {"refused", RangeFileServer::Outage::kRefuse, false},
-      {"hung up", RangeFileServer::Outage::kHangUp, false},
-      {"file replaced", RangeFileServer::Outage::kRefuse, true},
-  };
-  StartEngine();
-  const pid_t engine = test::ProcessesRunning(env.AppData() + "datatemp/aria2c").at(0);
-  std::mt19937 generator(5);
-  auto randomBytes = [&](std::size_t size) {
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(generator());
-    return bytes;
-  };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string content = randomBytes(4 * 1048576);
+
+  void SetUp() override {
+    test::DownloadWindowTest::SetUp();
+    StartEngine();
+    engine_ = test::ProcessesRunning(env.AppData() + "datatemp/aria2c").at(0);
+  }
+  void TearDown() override {
+    test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
+    test::DownloadWindowTest::TearDown();
+  }
+
+  // Downloads from a share on `host` through `outage`; returns the error
+  // codes of the engine's failed tasks seen meanwhile.
+  std::set<long long> DownloadThrough(const Outage& outage, const std::string& host) {
+    std::set<long long> failedCodes;
+    std::string content = RandomBytes(4 * 1048576);
     RangeFileServer server("pkg.bin", content);
     server.SetRate(256 * 1024);
     State().serviceName = "直连";
-    State().shareLink = server.Url("/pkg.bin");
-    State().packageFileName = "包" + std::to_string(n++) + ".bin";
+    const std::string url = server.Url("/pkg.bin");
+    State().shareLink = "http://" + host + url.substr(url.find(':', 5));
+    State().packageFileName = "包" + std::to_string(packages_++) + ".bin";
     const std::string package = DownloadedFile(State().packageFileName);
     OpenLocationPage();
     controls().SetChecked("是否自动安装", false);
@@ -234,21 +236,29 @@ TEST_F(OutageTest, TheDownloadWaitsForTheShareAndFinishesByItself) {
     controls().SetText("标签EX6", "");  // the display of the case before
     controls().SetPosition("进度条EX1", 0);
     Click(u"按钮EX2");
-    ASSERT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
-                                    controls().Position("进度条EX1") >= 25; }, 30000))
-        << controls().Text("标签EX6");
+    if (!WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
+                             controls().Position("进度条EX1") >= 25; }, 30000)) {
+      ADD_FAILURE() << "no quarter before the outage: " << controls().Text("标签EX6");
+      return failedCodes;
+    }
 
-    server.StopAnswering(c.outage);
+    server.StopAnswering(outage.how);
+    if (outage.setNameUp) outage.setNameUp(false);
     const int percent = controls().Position("进度条EX1");
-    const double cpuBefore = test::CpuSeconds(engine);
+    const double cpuBefore = test::CpuSeconds(engine_);
     auto start = std::chrono::steady_clock::now();
     // Long enough for a failed task to be submitted again, with a watchdog
-    // tick on the way.
-    QTest::qWait(7000);
-    OnDownloadWatchdogTimer();
-    QTest::qWait(1500);
+    // tick on the way; the engine's task is looked at twice a second.
+    for (int i = 0; i < 17; ++i) {
+      if (i == 14) OnDownloadWatchdogTimer();
+      QTest::qWait(500);
+      TaskStatus task;
+      task.gid = State().gid;
+      QueryAria2TaskStatus(task);
+      if (task.statusText == "error") failedCodes.insert(task.errorCode);
+    }
     std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-    EXPECT_LT((test::CpuSeconds(engine) - cpuBefore) / spent.count(), 0.2);
+    EXPECT_LT((test::CpuSeconds(engine_) - cpuBefore) / spent.count(), 0.2);
     EXPECT_GE(controls().Position("进度条EX1"), percent);
     EXPECT_NE(controls().Text("标签EX6").find("/4MB 剩余：0:0:0 速度：0Byte"), std::string::npos)
         << controls().Text("标签EX6");
@@ -259,24 +269,61 @@ TEST_F(OutageTest, TheDownloadWaitsForTheShareAndFinishesByItself) {
     EXPECT_TRUE(fs::exists(package));
     EXPECT_TRUE(fs::exists(package + ".aria2"));
 
-    if (c.replacesFile) {
-      content = randomBytes(3 * 1048576 + 77);
+    if (outage.replacesFile) {
+      content = RandomBytes(3 * 1048576 + 77);
       server.ReplaceContent(content);
     }
     server.SetRate(0);
+    if (outage.setNameUp) outage.setNameUp(true);
     server.AnswerAgain();
-    ASSERT_TRUE(WaitFor([] { return controls().Visible("窗口EX2"); }, 30000)) << controls().Text("标签EX6");
+    EXPECT_TRUE(WaitFor([] { return controls().Visible("窗口EX2"); }, 30000)) << controls().Text("标签EX6");
     EXPECT_EQ(controls().Text("信息框_内容"), "已下载完成请您选择位置进行安装");
     EXPECT_TRUE(test::ReadFile(package) == content);
     EXPECT_FALSE(fs::exists(package + ".aria2"));
+    return failedCodes;
   }
-  test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
+
+ private:
+  std::string RandomBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator_());
+    return bytes;
+  }
+
+  pid_t engine_ = 0;
+  std::mt19937 generator_{5};
+  int packages_ = 0;
+};
+
+TEST_F(OutageTest, TheDownloadWaitsForTheShareAndFinishesByItself) {
+  const Outage outages[] = {
+      {"gateway time-out", RangeFileServer::Outage::kGatewayTimeout, false, nullptr},
+      {"refused", RangeFileServer::Outage::kRefuse, false, nullptr},
+      {"hung up", RangeFileServer::Outage::kHangUp, false, nullptr},
+      {"file replaced", RangeFileServer::Outage::kRefuse, true, nullptr},
+  };
+  for (const Outage& outage : outages) {
+    SCOPED_TRACE(outage.name);
+    DownloadThrough(outage, "127.0.0.1");
+  }
+}
+
+// The network goes: the share's name stops resolving and its port refuses.
+// The engine looks the name up again after the refused connections and
+// fails its tasks for the name; once both come back the download finishes.
+TEST_F(OutageTest, TheDownloadWaitsForTheNetworkAndFinishesByItself) {
+  constexpr char kShareName[] = "share.zorvek.test";
+  test::FakeDnsServer dns(kShareName, "127.0.0.1");
+  if (!dns.Listening()) GTEST_SKIP() << dns.BindError();
+  const Outage outage{"network", RangeFileServer::Outage::kRefuse, false, [&](bool up) { dns.SetNameUp(up); }};
+  const std::set<long long> failedCodes = DownloadThrough(outage, kShareName);
+  EXPECT_GT(dns.FailedLookups(), 0u);
+  EXPECT_TRUE(failedCodes.count(19)) << "the failed tasks' codes: " << ::testing::PrintToString(failedCodes);
 }
 
 // An outage that no new try mends ends the download once: the task is not
 // submitted again, and the display stops.
 TEST_F(OutageTest, AFailureThatNoNewTryMendsEndsTheDownloadOnce) {
-  StartEngine();
   RangeFileServer server("pkg.bin", "x");
   State().serviceName = "直连";
   State().shareLink = server.Url("/gone.bin");  // answered 404
@@ -287,7 +334,6 @@ TEST_F(OutageTest, AFailureThatNoNewTryMendsEndsTheDownloadOnce) {
   ASSERT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 15000));
   QTest::qWait(1500);
   EXPECT_EQ(server.Requests().size(), 1u);
-  test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
 }
 
 using ExtractDialogTimerTest = test::DownloadWindowTest;
