@@ -23,7 +23,10 @@ function(zorvek_add_test)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT}
+               # A case that cannot run here (no root for port 53) says so
+               # in the summary instead of passing unseen.
+               SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   zorvek_set_test_timeouts(${T_NAME} ${T_TEST_TIMEOUTS})
 endfunction()
 

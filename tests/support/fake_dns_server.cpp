@@ -63,7 +63,7 @@ std::optional<Question> ReadQuestion(const std::string& query) {
 
 }  // namespace
 
-FakeDnsServer::FakeDnsServer(std::string name, std::string ipv4) : name_(std::move(name)) {
+FakeDnsServer::FakeDnsServer(std::string name, std::string ipv4, std::string listenAddress) : name_(std::move(name)) {
   if (inet_pton(AF_INET, ipv4.c_str(), address_) != 1) {
     bindError_ = "not an IPv4 address: " + ipv4;
     return;
@@ -72,9 +72,9 @@ FakeDnsServer::FakeDnsServer(std::string name, std::string ipv4) : name_(std::mo
   sockaddr_in local{};
   local.sin_family = AF_INET;
   local.sin_port = htons(53);
-  inet_pton(AF_INET, kLoopbackDnsAddress, &local.sin_addr);
+  inet_pton(AF_INET, listenAddress.c_str(), &local.sin_addr);
   if (socket_ < 0 || bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-    bindError_ = std::string("cannot listen on ") + kLoopbackDnsAddress + ":53 (UDP): " + std::strerror(errno);
+    bindError_ = "cannot listen on " + listenAddress + ":53 (UDP): " + std::strerror(errno);
     if (socket_ >= 0) close(socket_);
     socket_ = -1;
     return;

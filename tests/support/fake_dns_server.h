@@ -17,10 +17,10 @@ inline constexpr char kLoopbackDnsAddress[] = "127.83.0.1";
 
 class FakeDnsServer {
  public:
-  // Answers A queries for `name` with `ipv4` (dotted) on kLoopbackDnsAddress
+  // Answers A queries for `name` with `ipv4` (dotted) on `listenAddress`
   // port 53. When the port cannot be had (it needs root), Listening() is
   // false and BindError() says why.
-  FakeDnsServer(std::string name, std::string ipv4);
+  FakeDnsServer(std::string name, std::string ipv4, std::string listenAddress = kLoopbackDnsAddress);
   ~FakeDnsServer();
   FakeDnsServer(const FakeDnsServer&) = delete;
   FakeDnsServer& operator=(const FakeDnsServer&) = delete;

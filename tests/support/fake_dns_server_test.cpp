@@ -29,13 +29,17 @@ std::string Query(const std::string& name, int type) {
   return query;
 }
 
+// Not where the engines of the window tests look names up, so that this
+// test and theirs never need port 53 of one address at once.
+constexpr char kServerAddress[] = "127.83.0.2";
+
 // The server's reply to `message`, empty when none comes within 300 ms.
 std::string Ask(const std::string& message) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in server{};
   server.sin_family = AF_INET;
   server.sin_port = htons(53);
-  inet_pton(AF_INET, kLoopbackDnsAddress, &server.sin_addr);
+  inet_pton(AF_INET, kServerAddress, &server.sin_addr);
   sendto(fd, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
   pollfd ready{fd, POLLIN, 0};
   std::string reply(1024, '\0');
@@ -49,7 +53,7 @@ int ResponseCode(const std::string& reply) { return reply[3] & 0xf; }
 int Answers(const std::string& reply) { return static_cast<unsigned char>(reply[7]); }
 
 TEST(FakeDnsServer, AnswersItsNameWhileUpFailsItWhileDownAndIgnoresWhatIsMalformed) {
-  FakeDnsServer dns("share.zorvek.test", "127.0.0.1");
+  FakeDnsServer dns("share.zorvek.test", "127.0.0.1", kServerAddress);
   if (!dns.Listening()) GTEST_SKIP() << dns.BindError();
 
   std::string reply = Ask(Query("Share.Zorvek.TEST", 1));
