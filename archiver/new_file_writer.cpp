@@ -1,0 +1,97 @@
+#include "archiver/new_file_writer.h"
+
+#include <utility>
+
+namespace zorvek::archiver {
+
+namespace {
+
+// Enough to keep the thread busy across a slow entry, little enough that
+// the memory and the descriptors of the files that come back unnamed
+// (each holds one until it is placed) stay small.
+constexpr std::size_t kMaxQueuedFiles = 128;
+constexpr std::size_t kMaxQueuedBytes = 16u << 20;
+// The thread is woken for a run of files, not for each: waking a thread
+// costs about as much as writing a small file.
+constexpr std::size_t kWakeFiles = 32;
+
+}  // namespace
+
+NewFileWriter::NewFileWriter() : thread_([this] { Work(); }) {}
+
+NewFileWriter::~NewFileWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+std::vector<PlacedFile> NewFileWriter::Add(NewFile file) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (queued_.size() >= kMaxQueuedFiles || queuedBytes_ >= kMaxQueuedBytes) {
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return queued_.size() < kMaxQueuedFiles && queuedBytes_ < kMaxQueuedBytes; });
+  }
+  queuedBytes_ += file.data.size();
+  queued_.push_back(std::move(file));
+  if (queued_.size() >= kWakeFiles) changed_.notify_all();
+  std::vector<PlacedFile> ready = std::move(done_);
+  done_.clear();
+  return ready;
+}
+
+std::vector<PlacedFile> NewFileWriter::TakeAll() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  draining_ = true;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return queued_.empty() && !working_; });
+  draining_ = false;
+  std::vector<PlacedFile> ready = std::move(done_);
+  done_.clear();
+  return ready;
+}
+
+void NewFileWriter::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [this] {
+      return ending_ || queued_.size() >= kWakeFiles || (draining_ && !queued_.empty());
+    });
+    if (queued_.empty()) return;  // ending
+    std::deque<NewFile> files = std::move(queued_);
+    queued_.clear();
+    queuedBytes_ = 0;
+    working_ = true;
+    lock.unlock();
+    changed_.notify_all();  // room for more
+    std::vector<PlacedFile> placed;
+    placed.reserve(files.size());
+    for (NewFile& file : files) placed.push_back(Write(std::move(file)));
+    lock.lock();
+    for (PlacedFile& file : placed) done_.push_back(std::move(file));
+    working_ = false;
+    changed_.notify_all();
+  }
+}
+
+PlacedFile NewFileWriter::Write(NewFile file) {
+  PlacedFile placed;
+  std::unique_ptr<StagedFile> staged = StagedFile::Create(file.folder, file.mode, placed.error);
+  for (std::size_t i = 0, at = 0; staged && !placed.error && i < file.blocks.size(); ++i) {
+    placed.error = staged->Write(file.data.data() + at, file.blocks[i].size, file.blocks[i].offset);
+    at += file.blocks[i].size;
+  }
+  if (staged && !placed.error) placed.error = staged->Finish(file.size, file.modified);
+  if (staged && !placed.error) {
+    placed.error = staged->PlaceNew(file.path.filename().string());
+    if (placed.error == std::errc::file_exists) placed.staged = std::move(staged);
+  }
+  file.data = std::string();
+  file.blocks.clear();
+  placed.file = std::move(file);
+  return placed;
+}
+
+}  // namespace zorvek::archiver
