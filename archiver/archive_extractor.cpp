@@ -491,7 +491,8 @@ class Extraction {
   void OnNewFilePlaced(PlacedFile& placed) {
     filesToBe_.erase(filesToBe_.find(placed.file.path.native()));
     if (placed.staged) {
-      PlaceFile(std::move(placed.staged), placed.file.entry, Placement{placed.file.path}, placed.file.size.value_or(0));
+      std::optional<Placement> placement = OverExisting(placed.file.path);
+      if (placement) PlaceFile(std::move(placed.staged), placed.file.entry, *placement, placed.file.size.value_or(0));
     } else if (placed.error) {
       FileError(placed.file.entry, placed.error);
     }
