@@ -28,11 +28,15 @@ NewFileWriter::~NewFileWriter() {
   thread_.join();
 }
 
+bool NewFileWriter::QueueFull() const { return queued_.size() >= kMaxQueuedFiles || queuedBytes_ >= kMaxQueuedBytes; }
+
 std::vector<PlacedFile> NewFileWriter::Add(NewFile file) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (queued_.size() >= kMaxQueuedFiles || queuedBytes_ >= kMaxQueuedBytes) {
+  if (QueueFull()) {
+    waitingForRoom_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return queued_.size() < kMaxQueuedFiles && queuedBytes_ < kMaxQueuedBytes; });
+    changed_.wait(lock, [this] { return !QueueFull(); });
+    waitingForRoom_ = false;
   }
   queuedBytes_ += file.data.size();
   queued_.push_back(std::move(file));
@@ -57,7 +61,7 @@ void NewFileWriter::Work() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     changed_.wait(lock, [this] {
-      return ending_ || queued_.size() >= kWakeFiles || (draining_ && !queued_.empty());
+      return ending_ || queued_.size() >= kWakeFiles || ((draining_ || waitingForRoom_) && !queued_.empty());
     });
     if (queued_.empty()) return;  // ending
     std::deque<NewFile> files = std::move(queued_);

@@ -68,6 +68,7 @@ class NewFileWriter {
 
  private:
   void Work();
+  bool QueueFull() const;
   static PlacedFile Write(NewFile file);
 
   std::mutex mutex_;
@@ -76,7 +77,8 @@ class NewFileWriter {
   std::vector<PlacedFile> done_;
   std::size_t queuedBytes_ = 0;
   bool working_ = false;     // the thread holds files
-  bool draining_ = false;    // every file is awaited
+  bool draining_ = false;        // every file is awaited
+  bool waitingForRoom_ = false;  // a file waits to be handed over
   bool ending_ = false;
   std::thread thread_;
 };

@@ -134,12 +134,13 @@ class FailingEntries : public Extractor {
 
 // Runs `command` in a child process whose writes past `limit` bytes fail
 // (EFBIG), as a full disk or a quota would; the limit lives in the child
-// alone. The outcome is empty when the child did not end by itself.
+// alone. The outcome is empty when the child did not end by itself within
+// 20 s (it is killed then).
 struct LimitedRun {
   std::optional<int> outcome;
   std::string text;
 };
-LimitedRun ExtractWithFileSizeLimit(const ExtractCommand& command, rlim_t limit) {
+LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INFINITY) {
   int pipe[2];
   if (::pipe(pipe) != 0) return {};
   pid_t child = ::fork();
@@ -171,7 +172,7 @@ LimitedRun ExtractWithFileSizeLimit(const ExtractCommand& command, rlim_t limit)
 TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
   ExtractCommand command = Command();
   command.archive = Zip("limit.zip", "hello").string();
-  LimitedRun run = ExtractWithFileSizeLimit(command, 1 << 20);
+  LimitedRun run = ExtractInChild(command, 1 << 20);
   ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   EXPECT_NE(run.text.find("ERROR: data/big.bin : File too large"), std::string::npos) << run.text;
@@ -196,7 +197,7 @@ TEST_F(Extractor, SmallFilesLandInTheOrderOfTheEntries) {
                         .string();
   // Only the 300-byte file is too large; its write fails on the writer's
   // side and its message still comes before that of the entry after it.
-  LimitedRun run = ExtractWithFileSizeLimit(command, 200);
+  LimitedRun run = ExtractInChild(command, 200);
   ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   std::size_t below = run.text.find("ERROR: x/y.txt : ");
@@ -211,6 +212,21 @@ TEST_F(Extractor, SmallFilesLandInTheOrderOfTheEntries) {
   EXPECT_EQ(ReadFile(Out("a.txt")), "two");
   EXPECT_EQ(ReadFile(Out("hard.txt")), "two");  // linked to the last a.txt
   EXPECT_FALSE(fs::exists(Out("big.txt")));
+}
+
+// Files of the largest size written beside the reading fill the memory
+// set aside for them long before the writing threads' share of files.
+TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
+  std::vector<test::TarMember> members;
+  for (char letter = 'a'; letter <= 't'; ++letter) {
+    members.push_back({'0', std::string(1, letter) + ".bin", "", std::string(1 << 20, letter)});
+  }
+  ExtractCommand command = Command();
+  command.archive = test::MakeTypedTar(work_.path() / "large.tar", members).string();
+  LimitedRun run = ExtractInChild(command);
+  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text;
+  for (const test::TarMember& member : members) EXPECT_TRUE(ReadFile(Out(member.name)) == member.data) << member.name;
 }
 
 TEST_F(FailingEntries, ADamagedEntryAfterAGoodOneLeavesNoPartialFile) {
