@@ -27,6 +27,9 @@ fi
 # over itself (every file replaced, so every old file must survive a crash
 # until its new one is on the disk).
 MANY_FILES=100000 OVER_FILES=10000
+# Before each timed extraction (and between the two of an installation over
+# a tree): sync, then this pause.
+SETTLE_SECONDS=2
 # nginx's limit_rate per connection in the capped runs. The engine opens up
 # to 16 connections to one server, one per 10 MiB (min-split-size) of the
 # file, so the capped file is a multiple of 160 MiB; curl gets one
@@ -218,18 +221,26 @@ for i in range(count):
 EOF
 }
 
+# Lets the file system finish what earlier runs left to it (the data still
+# to be written, the inodes and blocks of a removed tree still to be freed),
+# so that no timed run pays for another's.
+settle() {
+  sync
+  sleep "$SETTLE_SECONDS"
+}
+
 # One extraction by `tool` of `archive`: its seconds, nothing when it failed.
 # With "over" as third argument the tool first extracts the archive once,
 # untimed, and the timed run installs it again over that tree.
 extract_once() {
   local tool=$1 archive=$2 over=${3:-} out="$WORK/out"
   rm -rf "$out"; mkdir -p "$out"
+  settle
   if [ "$over" = over ]; then
     run_extraction "$tool" "$archive" "$out" >/dev/null
-    sync
+    settle
   fi
   run_extraction "$tool" "$archive" "$out"
-  rm -rf "$out"
 }
 
 run_extraction() {
@@ -243,18 +254,23 @@ run_extraction() {
 }
 
 # compare KEY ARCHIVE MODE TOOL...: the archiver against each tool on one
-# archive ("fresh" into an empty folder, "over" an installed tree).
+# archive ("fresh" into an empty folder, "over" an installed tree). The
+# archiver goes first in odd rounds and last in even ones, so that neither
+# side always meets the machine as the other left it.
 compare() {
-  local key=$1 archive=$2 mode=$3 mine theirs tool
+  local key=$1 archive=$2 mode=$3 mine="" tool
   shift 3
   [ "$mode" = over ] || mode=""
-  mine=$(extract_once archiver "$archive" $mode)
-  need "the archiver's extraction of $key (round $round)" "$mine"
+  local -A theirs=()
+  [ $((round % 2)) = 1 ] && mine=$(extract_once archiver "$archive" $mode)
   for tool in "$@"; do
-    theirs=$(extract_once "$tool" "$archive" $mode)
-    need "$tool's extraction of $key (round $round)" "$theirs"
-    record "extract.$key.over_$tool" "$(ratio "$mine" "$theirs")"
+    theirs[$tool]=$(extract_once "$tool" "$archive" $mode)
+    need "$tool's extraction of $key (round $round)" "${theirs[$tool]}"
   done
+  [ $((round % 2)) = 1 ] || mine=$(extract_once archiver "$archive" $mode)
+  need "the archiver's extraction of $key (round $round)" "$mine"
+  rm -rf "$WORK/out"
+  for tool in "$@"; do record "extract.$key.over_$tool" "$(ratio "$mine" "${theirs[$tool]}")"; done
   record "extract.$key.archiver_s" "$mine"
 }
 
