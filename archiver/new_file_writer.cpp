@@ -17,7 +17,7 @@ constexpr std::size_t kWakeFiles = 32;
 
 }  // namespace
 
-NewFileWriter::NewFileWriter() : thread_([this] { Work(); }) {}
+NewFileWriter::NewFileWriter() : maker_([this] { Make(); }), namer_([this] { Name(); }) {}
 
 NewFileWriter::~NewFileWriter() {
   {
@@ -25,7 +25,8 @@ NewFileWriter::~NewFileWriter() {
     ending_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  maker_.join();
+  namer_.join();
 }
 
 bool NewFileWriter::QueueFull() const { return queued_.size() >= kMaxQueuedFiles || queuedBytes_ >= kMaxQueuedBytes; }
@@ -50,52 +51,77 @@ std::vector<PlacedFile> NewFileWriter::TakeAll() {
   std::unique_lock<std::mutex> lock(mutex_);
   draining_ = true;
   changed_.notify_all();
-  changed_.wait(lock, [this] { return queued_.empty() && !working_; });
+  changed_.wait(lock, [this] { return queued_.empty() && made_.empty() && !making_ && !naming_; });
   draining_ = false;
   std::vector<PlacedFile> ready = std::move(done_);
   done_.clear();
   return ready;
 }
 
-void NewFileWriter::Work() {
+void NewFileWriter::Make() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
     changed_.wait(lock, [this] {
-      return ending_ || queued_.size() >= kWakeFiles || ((draining_ || waitingForRoom_) && !queued_.empty());
+      bool wanted = queued_.size() >= kWakeFiles || ((draining_ || waitingForRoom_ || ending_) && !queued_.empty());
+      return (wanted && made_.size() < kMaxQueuedFiles) || (ending_ && queued_.empty());
     });
-    if (queued_.empty()) return;  // ending
+    if (queued_.empty()) break;  // ending
     std::deque<NewFile> files = std::move(queued_);
     queued_.clear();
     queuedBytes_ = 0;
-    working_ = true;
+    making_ = true;
     lock.unlock();
     changed_.notify_all();  // room for more
-    std::vector<PlacedFile> placed;
-    placed.reserve(files.size());
-    for (NewFile& file : files) placed.push_back(Write(std::move(file)));
+    std::vector<PlacedFile> made;
+    made.reserve(files.size());
+    for (NewFile& file : files) made.push_back(Write(std::move(file)));
     lock.lock();
-    for (PlacedFile& file : placed) done_.push_back(std::move(file));
-    working_ = false;
+    for (PlacedFile& file : made) made_.push_back(std::move(file));
+    making_ = false;
+    changed_.notify_all();
+  }
+  madeAll_ = true;
+  changed_.notify_all();
+}
+
+void NewFileWriter::Name() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [this] { return !made_.empty() || madeAll_; });
+    if (made_.empty()) return;  // ending
+    std::deque<PlacedFile> files = std::move(made_);
+    made_.clear();
+    naming_ = true;
+    lock.unlock();
+    changed_.notify_all();  // room for more
+    for (PlacedFile& file : files) Place(file);
+    lock.lock();
+    for (PlacedFile& file : files) done_.push_back(std::move(file));
+    naming_ = false;
     changed_.notify_all();
   }
 }
 
 PlacedFile NewFileWriter::Write(NewFile file) {
   PlacedFile placed;
-  std::unique_ptr<StagedFile> staged = StagedFile::Create(file.folder, file.mode, placed.error);
+  placed.staged = StagedFile::Create(file.folder, file.mode, placed.error);
+  StagedFile* staged = placed.staged.get();
   for (std::size_t i = 0, at = 0; staged && !placed.error && i < file.blocks.size(); ++i) {
     placed.error = staged->Write(file.data.data() + at, file.blocks[i].size, file.blocks[i].offset);
     at += file.blocks[i].size;
   }
   if (staged && !placed.error) placed.error = staged->Finish(file.size, file.modified);
-  if (staged && !placed.error) {
-    placed.error = staged->PlaceNew(file.path.filename().string());
-    if (placed.error == std::errc::file_exists) placed.staged = std::move(staged);
-  }
+  if (placed.error) placed.staged.reset();
   file.data = std::string();
   file.blocks.clear();
   placed.file = std::move(file);
   return placed;
+}
+
+void NewFileWriter::Place(PlacedFile& placed) {
+  if (!placed.staged) return;
+  placed.error = placed.staged->PlaceNew(placed.file.path.filename().string());
+  if (placed.error != std::errc::file_exists) placed.staged.reset();
 }
 
 }  // namespace zorvek::archiver

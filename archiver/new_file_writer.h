@@ -67,20 +67,30 @@ class NewFileWriter {
   std::vector<PlacedFile> TakeAll();
 
  private:
-  void Work();
+  // Two threads, one after the other: one makes each file and writes its
+  // data, the other names it. The kernel does the two under different
+  // locks (the file system's inode table, the folder), so they run side
+  // by side.
+  void Make();
+  void Name();
   bool QueueFull() const;
   static PlacedFile Write(NewFile file);
+  static void Place(PlacedFile& placed);
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<NewFile> queued_;
-  std::vector<PlacedFile> done_;
+  std::deque<NewFile> queued_;    // to be made
+  std::deque<PlacedFile> made_;   // to be named
+  std::vector<PlacedFile> done_;  // to be given back
   std::size_t queuedBytes_ = 0;
-  bool working_ = false;     // the thread holds files
+  bool making_ = false;
+  bool naming_ = false;
+  bool madeAll_ = false;         // the maker has ended
   bool draining_ = false;        // every file is awaited
   bool waitingForRoom_ = false;  // a file waits to be handed over
   bool ending_ = false;
-  std::thread thread_;
+  std::thread maker_;
+  std::thread namer_;
 };
 
 }  // namespace zorvek::archiver
