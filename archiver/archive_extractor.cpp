@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "archiver/archive_reader.h"
 #include "archiver/entry_name.h"
@@ -16,6 +17,7 @@
 #include "archiver/entry_selection.h"
 #include "archiver/link_resolution.h"
 #include "archiver/made_links.h"
+#include "archiver/new_file_writer.h"
 #include "archiver/replacement_batch.h"
 #include "archiver/special_file.h"
 #include "archiver/staged_file.h"
@@ -58,6 +60,9 @@ void TakeHardLinkWithDataAsFile(archive_entry* entry) {
   archive_entry_set_filetype(entry, AE_IFREG);
 }
 
+// Files up to this size are written on the writer's thread from memory.
+constexpr std::int64_t kSmallFile = 1 << 20;
+
 // A name beside `path` that nothing uses yet: "name_1.ext", "name_2.ext", ...
 fs::path FreeName(const fs::path& path) {
   std::error_code error;
@@ -96,7 +101,7 @@ class Extraction {
     std::string error;
     Reader reader = OpenReader(archivePath_, password_, error);
     if (!reader) {
-      output_.AddError(command_.archive + " : " + Gbk(error));
+      AddError(command_.archive + " : " + Gbk(error));
       return Finish();
     }
     reader_ = reader.get();
@@ -117,13 +122,13 @@ class Extraction {
     folder_ = fs::absolute(folder.empty() ? "." : folder, error);
     if (!error) fs::create_directories(folder_, error);
     if (error || !fs::is_directory(folder_, error)) {
-      output_.AddError("Can not create output folder " + command_.outputFolder);
+      AddError("Can not create output folder " + command_.outputFolder);
       return false;
     }
     // Links along the folder's own path are the user's choice; resolving
     // them here keeps the guard against links inside the folder strict.
     folder_ = fs::canonical(folder_, error);
-    if (error) output_.AddError("Can not open output folder " + command_.outputFolder);
+    if (error) AddError("Can not open output folder " + command_.outputFolder);
     return !error;
   }
 
@@ -133,7 +138,7 @@ class Extraction {
     std::string error;
     Reader reader = OpenReader(archivePath_, password_, error);
     if (!reader) {
-      output_.AddError(command_.archive + " : Can not open the file as archive : " + Gbk(error));
+      AddError(command_.archive + " : Can not open the file as archive : " + Gbk(error));
       return false;
     }
     archive_entry* entry = nullptr;
@@ -162,7 +167,7 @@ class Extraction {
     } else if (result == ARCHIVE_RETRY) {
       return;
     } else if (result < ARCHIVE_WARN) {
-      output_.AddError(Gbk(ErrorOf(reader_)));
+      AddError(Gbk(ErrorOf(reader_)));
       stopped_ = result == ARCHIVE_FATAL || !entry;
       if (!stopped_) ExtractEntry(entry);
     } else {
@@ -174,20 +179,23 @@ class Extraction {
   void ExtractEntry(archive_entry* entry) {
     std::optional<std::string> decoded = DecodedEntryName(entry);
     if (!decoded) {
-      return output_.AddError("Can not decode the name of an entry : " +
+      return AddError("Can not decode the name of an entry : " +
                               RawEntryNameHex(reader_, entry, zipNames_, entryIndex_));
     }
     const std::string& name = *decoded;
     if (!selection_.Selects(name)) return;
+    TakeHardLinkWithDataAsFile(entry);
+    // Whatever else the entry is, it may look at what the files before it
+    // made: they land first.
+    if (!WrittenAside(entry)) DrainNewFiles();
     std::optional<fs::path> relative = SafeEntryPath(name);
-    if (!relative) return output_.AddError("Dangerous path refused : " + Gbk(name));
+    if (!relative) return AddError("Dangerous path refused : " + Gbk(name));
     if (*relative == ".") return;
     // Nothing is looked at or touched through a link: it may lead anywhere.
     if (std::optional<fs::path> link = FirstLinkOnTheWay(folder_, *relative)) {
-      return output_.AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(link->string()));
+      return AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(link->string()));
     }
     NoteFolders(*relative, archive_entry_filetype(entry) == AE_IFDIR);
-    TakeHardLinkWithDataAsFile(entry);
     std::optional<OnDisk> linked;
     if (const char* hardlink = archive_entry_hardlink_utf8(entry)) {
       std::optional<fs::path> target = SafeEntryPath(hardlink);
@@ -196,7 +204,7 @@ class Extraction {
       // business of the archive's, and the message tells nothing of it.
       linked = LookUpWithoutLinks(folder_, *target);
       if (linked->linkOnTheWay) {
-        return output_.AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(linked->linkOnTheWay->string()));
+        return AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(linked->linkOnTheWay->string()));
       }
       archive_entry_set_hardlink_utf8(entry, (folder_ / *target).c_str());
     }
@@ -243,7 +251,7 @@ class Extraction {
   bool IsSpecialFile(archive_entry* entry, const std::optional<OnDisk>& linked, const std::string& name) {
     const char* kind = SpecialFileKind(archive_entry_filetype(entry));
     if (kind == nullptr && linked && linked->exists) kind = SpecialFileKind(linked->mode);
-    if (kind != nullptr) output_.AddError(Gbk(name) + " : Special file refused (" + kind + ")");
+    if (kind != nullptr) AddError(Gbk(name) + " : Special file refused (" + kind + ")");
     return kind != nullptr;
   }
 
@@ -254,7 +262,7 @@ class Extraction {
   }
 
   bool RefuseLink(const std::string& name, const std::string& target) {
-    output_.AddError("Dangerous link path was ignored : " + Gbk(name) + " -> " + Gbk(target));
+    AddError("Dangerous link path was ignored : " + Gbk(name) + " -> " + Gbk(target));
     return false;
   }
 
@@ -310,7 +318,7 @@ class Extraction {
     std::error_code error;
     fs::path aside = FreeName(destination);
     fs::rename(destination, aside, error);
-    if (error) output_.AddError("Can not rename existing file " + Gbk(destination.string()));
+    if (error) AddError("Can not rename existing file " + Gbk(destination.string()));
     if (!error) madeLinks_.Moved(destination.lexically_relative(folder_), aside.lexically_relative(folder_));
     return !error;
   }
@@ -320,23 +328,62 @@ class Extraction {
   void WritePlainFile(archive_entry* entry, const std::string& name, const Placement& placement) {
     std::error_code error;
     std::shared_ptr<StagingFolder> folder = StagingFolderFor(placement.path.parent_path(), error);
+    if (folder && WrittenAside(entry) && !placement.replace && !placement.moveExistingAside) {
+      return WriteAside(entry, name, placement, std::move(folder));
+    }
     std::unique_ptr<StagedFile> file = folder ? StagedFile::Create(folder, archive_entry_perm(entry), error) : nullptr;
     if (!file) return FileError(name, error);
     bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
       return file->Write(block, size, offset);
     });
     if (!whole) return;
-    std::optional<std::int64_t> size;
-    if (archive_entry_size_is_set(entry)) size = archive_entry_size(entry);
-    std::optional<timespec> modified;
-    if (archive_entry_mtime_is_set(entry)) modified = timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
-    if ((error = file->Finish(size, modified))) return FileError(name, error);
+    std::optional<std::int64_t> size = SizeOf(entry);
+    if ((error = file->Finish(size, ModifiedOf(entry)))) return FileError(name, error);
     PlaceFile(std::move(file), name, placement, size.value_or(0));
+  }
+
+  static std::optional<std::int64_t> SizeOf(archive_entry* entry) {
+    if (!archive_entry_size_is_set(entry)) return std::nullopt;
+    return archive_entry_size(entry);
+  }
+
+  static std::optional<timespec> ModifiedOf(archive_entry* entry) {
+    if (!archive_entry_mtime_is_set(entry)) return std::nullopt;
+    return timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
+  }
+
+  // Reads the whole file into memory and hands it to the writer's thread.
+  void WriteAside(archive_entry* entry, const std::string& name, const Placement& placement,
+                  std::shared_ptr<StagingFolder> folder) {
+    NewFile file;
+    file.folder = std::move(folder);
+    file.path = placement.path;
+    file.entry = name;
+    file.mode = archive_entry_perm(entry);
+    file.data.reserve(static_cast<std::size_t>(archive_entry_size(entry)));
+    bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
+      // Parts that follow each other are written at once.
+      if (!file.blocks.empty() && file.blocks.back().offset + static_cast<std::int64_t>(file.blocks.back().size) == offset) {
+        file.blocks.back().size += size;
+      } else {
+        file.blocks.push_back({offset, size});
+      }
+      file.data.append(static_cast<const char*>(block), size);
+      return std::error_code();
+    });
+    if (!whole) return;
+    file.size = SizeOf(entry);
+    file.modified = ModifiedOf(entry);
+    if (!newFiles_) newFiles_ = std::make_unique<NewFileWriter>();
+    filesToBe_.insert(file.path.native());
+    OnNewFilesPlaced(newFiles_->Add(std::move(file)));
   }
 
   // The folder `path` open, kept for the files that follow in it (archives
   // may take turns between folders from one file to the next).
   std::shared_ptr<StagingFolder> StagingFolderFor(const fs::path& path, std::error_code& error) {
+    // A folder made here may meet a file that is still to be named.
+    if (stagingFolders_.count(path) == 0 && NamesAFileToBe(path)) DrainNewFiles();
     std::shared_ptr<StagingFolder>& open = stagingFolders_[path];
     if (!open) open = StagingFolder::Open(folder_, path.lexically_relative(folder_), error);
     std::shared_ptr<StagingFolder> folder = open;
@@ -378,7 +425,7 @@ class Extraction {
     archive_entry_set_pathname_utf8(entry, destination.c_str());
     int result = archive_write_header(writer_.get(), entry);
     if (result < ARCHIVE_WARN) {
-      output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
+      AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
       stopped_ = result == ARCHIVE_FATAL;
       return false;
     }
@@ -391,13 +438,64 @@ class Extraction {
       });
     }
     if (archive_write_finish_entry(writer_.get()) < ARCHIVE_WARN) {
-      output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
+      AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
     }
     return true;
   }
 
   void FileError(const std::string& name, const std::error_code& error) {
-    output_.AddError(Gbk(name) + " : " + Gbk(error.message()));
+    AddError(Gbk(name) + " : " + Gbk(error.message()));
+  }
+
+  // Every message comes after those of the entries before it, also of the
+  // files still on the writer's thread.
+  void AddError(const std::string& text) {
+    DrainNewFiles();
+    output_.AddError(text);
+  }
+
+  // A small new file in overwrite mode: its data is read here and it is
+  // written and named on the writer's thread. Everything else (and any mode
+  // that looks at the disk before it places a file) is written in line.
+  bool WrittenAside(archive_entry* entry) const {
+    return command_.overwrite == OverwriteMode::kOverwrite && IsPlainFile(entry) &&
+           archive_entry_size_is_set(entry) && archive_entry_size(entry) <= kSmallFile;
+  }
+
+  // Waits for the files on the writer's thread and deals with what became
+  // of them, in their order.
+  void DrainNewFiles() {
+    if (!newFiles_ || drainingNewFiles_) return;
+    drainingNewFiles_ = true;
+    for (PlacedFile& placed : newFiles_->TakeAll()) OnNewFilePlaced(placed);
+    drainingNewFiles_ = false;
+  }
+
+  void OnNewFilesPlaced(std::vector<PlacedFile> placed) {
+    drainingNewFiles_ = true;
+    for (PlacedFile& file : placed) OnNewFilePlaced(file);
+    drainingNewFiles_ = false;
+  }
+
+  // True when `path` or a folder on its way is the place of a file on the
+  // writer's thread.
+  bool NamesAFileToBe(const fs::path& path) const {
+    if (filesToBe_.empty()) return false;
+    for (fs::path step = path; step != folder_ && step.has_relative_path(); step = step.parent_path()) {
+      if (filesToBe_.count(step.native()) > 0) return true;
+    }
+    return false;
+  }
+
+  // A name that was taken meanwhile is met as the overwrite mode says.
+  void OnNewFilePlaced(PlacedFile& placed) {
+    filesToBe_.erase(filesToBe_.find(placed.file.path.native()));
+    if (placed.staged) {
+      std::optional<Placement> placement = OverExisting(placed.file.path);
+      if (placement) PlaceFile(std::move(placed.staged), placed.file.entry, *placement, placed.file.size.value_or(0));
+    } else if (placed.error) {
+      FileError(placed.file.entry, placed.error);
+    }
   }
 
   // Hands the entry's data to `write` block by block; true when all of it
@@ -413,7 +511,7 @@ class Extraction {
       if (result == ARCHIVE_EOF) return true;
       // A warning here is a failed check of the data (a zip's CRC).
       if (result != ARCHIVE_OK) {
-        output_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(reader_)));
+        AddError(Gbk(name) + " : " + Gbk(ErrorOf(reader_)));
         stopped_ = result == ARCHIVE_FATAL;
         return false;
       }
@@ -435,10 +533,10 @@ class Extraction {
   void CleanUp() {
     for (const MadeLinks::Removal& removal : madeLinks_.RemoveThoseLeadingOut(folder_)) {
       if (removal.error) {
-        output_.AddError(Gbk(removal.entry) + " : Dangerous link leads outside the folder and can not be removed : " +
+        AddError(Gbk(removal.entry) + " : Dangerous link leads outside the folder and can not be removed : " +
                          Gbk(removal.error.message()));
       } else {
-        output_.AddError(Gbk(removal.entry) + " : Dangerous link removed, it leads outside the folder");
+        AddError(Gbk(removal.entry) + " : Dangerous link removed, it leads outside the folder");
       }
     }
     for (const fs::path& folder : folders_) StagedFile::RemoveStale(folder_, folder);
@@ -446,6 +544,7 @@ class Extraction {
 
   ExtractOutcome Finish() {
     // Whole files wait for nothing but their batch, also after an abort.
+    DrainNewFiles();
     PlaceReplacements();
     CleanUp();
     if (writer_) archive_write_close(writer_.get());
@@ -474,6 +573,9 @@ class Extraction {
   Writer writer_;
   MadeLinks madeLinks_;
   ReplacementBatch replacements_;
+  std::unique_ptr<NewFileWriter> newFiles_;  // made for the first small file
+  bool drainingNewFiles_ = false;
+  std::unordered_multiset<std::string> filesToBe_;  // the places of the files on its thread
   // The folders that files went to lately, by path.
   std::map<fs::path, std::shared_ptr<StagingFolder>> stagingFolders_;
   static constexpr std::size_t kOpenFoldersKept = 256;

@@ -1,5 +1,8 @@
 #include "archiver/replacement_batch.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace zorvek::archiver {
 
 namespace {
@@ -9,6 +12,7 @@ namespace {
 // kernel holds for unwritten data small.
 constexpr std::size_t kMaxFiles = 256;
 constexpr std::uint64_t kMaxBytes = 64u << 20;
+constexpr std::size_t kFlushThreads = 8;
 
 }  // namespace
 
@@ -23,16 +27,29 @@ std::vector<ReplacementBatch::Failure> ReplacementBatch::Add(std::unique_ptr<Sta
   return Place();
 }
 
+// Waits for the disk on several threads at once: each flush waits for the
+// journal and the disk's cache, and waits that run side by side share them.
+std::vector<std::error_code> ReplacementBatch::FlushAll() {
+  std::vector<std::error_code> errors(waiting_.size());
+  const std::size_t threads = std::min(kFlushThreads, waiting_.size());
+  auto flushShare = [&](std::size_t first) {
+    for (std::size_t i = first; i < waiting_.size(); i += threads) errors[i] = waiting_[i].file->Flush();
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t first = 1; first < threads; ++first) helpers.emplace_back(flushShare, first);
+  if (threads > 0) flushShare(0);
+  for (std::thread& helper : helpers) helper.join();
+  return errors;
+}
+
 std::vector<ReplacementBatch::Failure> ReplacementBatch::Place() {
   std::vector<Failure> failures;
-  std::vector<bool> flushed(waiting_.size());
+  std::vector<std::error_code> flushErrors = FlushAll();
   for (std::size_t i = 0; i < waiting_.size(); ++i) {
-    std::error_code error = waiting_[i].file->Flush();
-    flushed[i] = !error;
-    if (error) failures.push_back({waiting_[i].entry, error});
+    if (flushErrors[i]) failures.push_back({waiting_[i].entry, flushErrors[i]});
   }
   for (std::size_t i = 0; i < waiting_.size(); ++i) {
-    if (!flushed[i]) continue;
+    if (flushErrors[i]) continue;
     if (std::error_code error = waiting_[i].file->Replace(waiting_[i].path.filename().string())) {
       failures.push_back({waiting_[i].entry, error});
     }

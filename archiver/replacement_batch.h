@@ -39,6 +39,8 @@ class ReplacementBatch {
   std::vector<Failure> Place();
 
  private:
+  std::vector<std::error_code> FlushAll();
+
   struct Waiting {
     std::unique_ptr<StagedFile> file;
     std::filesystem::path path;

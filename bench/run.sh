@@ -27,6 +27,9 @@ fi
 # over itself (every file replaced, so every old file must survive a crash
 # until its new one is on the disk).
 MANY_FILES=100000 OVER_FILES=10000
+# Before each timed extraction (and between the two of an installation over
+# a tree): sync, then this pause.
+SETTLE_SECONDS=2
 # nginx's limit_rate per connection in the capped runs. The engine opens up
 # to 16 connections to one server, one per 10 MiB (min-split-size) of the
 # file, so the capped file is a multiple of 160 MiB; curl gets one
@@ -218,18 +221,29 @@ for i in range(count):
 EOF
 }
 
+# Lets the file system write what earlier runs left to it, so that no timed
+# run pays for another's unwritten data.
+settle() {
+  sync
+  sleep "$SETTLE_SECONDS"
+}
+
 # One extraction by `tool` of `archive`: its seconds, nothing when it failed.
 # With "over" as third argument the tool first extracts the archive once,
-# untimed, and the timed run installs it again over that tree.
+# untimed, and the timed run installs it again over that tree. Each run
+# gets a folder of its own, kept until the group ends: for a minute after
+# a tree of many files is removed, ext4 passes over its freed inodes
+# whenever it makes a file, and whoever ran next would pay for that.
 extract_once() {
-  local tool=$1 archive=$2 over=${3:-} out="$WORK/out"
-  rm -rf "$out"; mkdir -p "$out"
+  local tool=$1 archive=$2 over=${3:-} out
+  mkdir -p "$WORK/trees"
+  out=$(mktemp -d "$WORK/trees/$tool-XXXXXX")
+  settle
   if [ "$over" = over ]; then
     run_extraction "$tool" "$archive" "$out" >/dev/null
-    sync
+    settle
   fi
   run_extraction "$tool" "$archive" "$out"
-  rm -rf "$out"
 }
 
 run_extraction() {
@@ -243,19 +257,31 @@ run_extraction() {
 }
 
 # compare KEY ARCHIVE MODE TOOL...: the archiver against each tool on one
-# archive ("fresh" into an empty folder, "over" an installed tree).
+# archive ("fresh" into an empty folder, "over" an installed tree). The
+# archiver goes first in odd rounds and last in even ones, so that neither
+# side always meets the machine as the other left it.
 compare() {
-  local key=$1 archive=$2 mode=$3 mine theirs tool
+  local key=$1 archive=$2 mode=$3 mine="" tool
   shift 3
   [ "$mode" = over ] || mode=""
-  mine=$(extract_once archiver "$archive" $mode)
-  need "the archiver's extraction of $key (round $round)" "$mine"
+  local -A theirs=()
+  [ $((round % 2)) = 1 ] && mine=$(extract_once archiver "$archive" $mode)
   for tool in "$@"; do
-    theirs=$(extract_once "$tool" "$archive" $mode)
-    need "$tool's extraction of $key (round $round)" "$theirs"
-    record "extract.$key.over_$tool" "$(ratio "$mine" "$theirs")"
+    theirs[$tool]=$(extract_once "$tool" "$archive" $mode)
+    need "$tool's extraction of $key (round $round)" "${theirs[$tool]}"
   done
+  [ $((round % 2)) = 1 ] || mine=$(extract_once archiver "$archive" $mode)
+  need "the archiver's extraction of $key (round $round)" "$mine"
+  # A tree of a few large files frees few inodes: it goes at once.
+  case $key in mixed.*) rm -rf "$WORK/trees" ;; esac
+  for tool in "$@"; do record "extract.$key.over_$tool" "$(ratio "$mine" "${theirs[$tool]}")"; done
   record "extract.$key.archiver_s" "$mine"
+}
+
+# Trees of many files are removed only once the group ends (see extract_once).
+keep_until_the_end() {
+  mkdir -p "$WORK/kept"
+  mv "$1" "$(mktemp -d "$WORK/kept/XXXXXX")/"
 }
 
 bench_extraction() {
@@ -266,13 +292,13 @@ bench_extraction() {
   rm -rf "$WORK/mixed"
   make_small_tree "$WORK/small" "$SMALL_FILES"
   (cd "$WORK/small" && 7zz a -bd -bso0 -t7z -ms=on "$WORK/small.7z" .)
-  rm -rf "$WORK/small"
+  keep_until_the_end "$WORK/small"
   make_small_tree "$WORK/many" "$MANY_FILES"
   tar -cf "$WORK/many.tar" -C "$WORK/many" .
-  rm -rf "$WORK/many"
+  keep_until_the_end "$WORK/many"
   make_small_tree "$WORK/tree" "$OVER_FILES"
   tar -cf "$WORK/tree.tar" -C "$WORK/tree" .
-  rm -rf "$WORK/tree"
+  keep_until_the_end "$WORK/tree"
   for round in $(seq 1 "$ROUNDS"); do
     note "extraction round $round/$ROUNDS"
     for archive in mixed.7z mixed.zip small.7z; do
@@ -281,6 +307,7 @@ bench_extraction() {
     compare many.tar "$WORK/many.tar" fresh bsdtar
     compare over.tar "$WORK/tree.tar" over bsdtar
   done
+  rm -rf "$WORK/trees" "$WORK/kept"
 }
 
 # ---------------------------------------------------- undecodable zip names

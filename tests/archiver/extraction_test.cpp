@@ -132,20 +132,24 @@ class FailingEntries : public Extractor {
   std::string big_;
 };
 
-// The file-size limit makes every write past 1 MiB fail (EFBIG), as a full
-// disk or a quota would; the limit lives in a child process alone.
-TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
-  ExtractCommand command = Command();
-  command.archive = Zip("limit.zip", "hello").string();
+// Runs `command` in a child process whose writes past `limit` bytes fail
+// (EFBIG), as a full disk or a quota would; the limit lives in the child
+// alone. The outcome is empty when the child did not end by itself within
+// 20 s (it is killed then).
+struct LimitedRun {
+  std::optional<int> outcome;
+  std::string text;
+};
+LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INFINITY) {
   int pipe[2];
-  ASSERT_EQ(::pipe(pipe), 0);
+  if (::pipe(pipe) != 0) return {};
   pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return {};
   if (child == 0) {
     ::close(pipe[0]);
     ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1 << 20, 1 << 20};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    rlimit limits{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &limits);
     GoOn observer;
     OutputText output;
     int outcome = static_cast<int>(ExtractArchive(command, observer, output));
@@ -157,17 +161,72 @@ TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
   // The report is smaller than the pipe holds, so the child never waits for
   // this end to read it.
   std::optional<int> status = test::WaitForEnd(child, std::chrono::seconds(20));
-  std::string text;
+  LimitedRun run;
   char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) run.text.append(buffer, got);
   ::close(pipe[0]);
-  ASSERT_TRUE(status) << "still running after 20 s, killed\n" << text;
-  ASSERT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), static_cast<int>(ExtractOutcome::kErrors)) << text;
-  EXPECT_NE(text.find("ERROR: data/big.bin : File too large"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Everything is Ok"), std::string::npos) << text;
+  if (status && WIFEXITED(*status)) run.outcome = WEXITSTATUS(*status);
+  return run;
+}
+
+TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
+  ExtractCommand command = Command();
+  command.archive = Zip("limit.zip", "hello").string();
+  LimitedRun run = ExtractInChild(command, 1 << 20);
+  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
+  EXPECT_NE(run.text.find("ERROR: data/big.bin : File too large"), std::string::npos) << run.text;
+  EXPECT_EQ(run.text.find("Everything is Ok"), std::string::npos) << run.text;
   EXPECT_EQ(ReadFile(Out("readme.txt")), "hello");
   ExpectPreviousFileKept();
+}
+
+// Small files are written beside the reading of the next entries; what
+// each entry meets on disk, and the order of the messages, stay those of
+// the entries' order.
+TEST_F(Extractor, SmallFilesLandInTheOrderOfTheEntries) {
+  ExtractCommand command = Command();
+  command.archive = test::MakeTypedTar(work_.path() / "order.tar",
+                                       {{'0', "a.txt", "", "one"},
+                                        {'0', "x", "", "a file"},
+                                        {'0', "x/y.txt", "", "below a file"},
+                                        {'0', "big.txt", "", std::string(300, 'b')},
+                                        {'0', "../up.txt", "", "out"},
+                                        {'0', "a.txt", "", "two"},
+                                        {'1', "hard.txt", "a.txt"}})
+                        .string();
+  // Only the 300-byte file is too large; its write fails on the writer's
+  // side and its message still comes before that of the entry after it.
+  LimitedRun run = ExtractInChild(command, 200);
+  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
+  std::size_t below = run.text.find("ERROR: x/y.txt : ");
+  std::size_t big = run.text.find("ERROR: big.txt : File too large");
+  std::size_t up = run.text.find("ERROR: Dangerous path refused : ../up.txt");
+  ASSERT_NE(below, std::string::npos) << run.text;
+  ASSERT_NE(big, std::string::npos) << run.text;
+  ASSERT_NE(up, std::string::npos) << run.text;
+  EXPECT_LT(below, big) << run.text;
+  EXPECT_LT(big, up) << run.text;
+  EXPECT_EQ(ReadFile(Out("x")), "a file");
+  EXPECT_EQ(ReadFile(Out("a.txt")), "two");
+  EXPECT_EQ(ReadFile(Out("hard.txt")), "two");  // linked to the last a.txt
+  EXPECT_FALSE(fs::exists(Out("big.txt")));
+}
+
+// Files of the largest size written beside the reading fill the memory
+// set aside for them long before the writing threads' share of files.
+TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
+  std::vector<test::TarMember> members;
+  for (char letter = 'a'; letter <= 't'; ++letter) {
+    members.push_back({'0', std::string(1, letter) + ".bin", "", std::string(1 << 20, letter)});
+  }
+  ExtractCommand command = Command();
+  command.archive = test::MakeTypedTar(work_.path() / "large.tar", members).string();
+  LimitedRun run = ExtractInChild(command);
+  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text;
+  for (const test::TarMember& member : members) EXPECT_TRUE(ReadFile(Out(member.name)) == member.data) << member.name;
 }
 
 TEST_F(FailingEntries, ADamagedEntryAfterAGoodOneLeavesNoPartialFile) {

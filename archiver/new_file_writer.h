@@ -1,0 +1,96 @@
+// Small files written, timed and named on a thread of their own while the
+// extraction decodes the next entries: for an archive of many small files
+// the kernel's work per file (an inode, its data, its name) costs about as
+// much as the decoding, and the two need not wait for each other.
+//
+// A file is handed over whole, its data in memory, and the thread places it
+// only under a free name: a name already taken comes back with the file
+// still unnamed, for the extraction to decide as the overwrite mode says.
+// Outcomes come back in the order the files were handed over, so that the
+// extraction reports them where it would have reported a file written in
+// line. Nothing of the extraction's other state is touched by the thread.
+#pragma once
+
+#include <time.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "archiver/staged_file.h"
+
+namespace zorvek::archiver {
+
+// One complete file: where it goes and what it holds.
+struct NewFile {
+  std::shared_ptr<StagingFolder> folder;
+  std::filesystem::path path;  // its place, in `folder`
+  std::string entry;           // the archive's name for it, for messages
+  mode_t mode = 0;
+  std::string data;            // the blocks, one after another
+  struct Block {
+    std::int64_t offset;
+    std::size_t size;
+  };
+  std::vector<Block> blocks;  // where each part of `data` goes
+  std::optional<std::int64_t> size;
+  std::optional<timespec> modified;
+};
+
+// What became of a file handed over.
+struct PlacedFile {
+  NewFile file;                        // its data dropped
+  std::error_code error;               // the file is lost; file_exists: see below
+  std::unique_ptr<StagedFile> staged;  // whole but unnamed: its name was taken
+};
+
+class NewFileWriter {
+ public:
+  NewFileWriter();
+  ~NewFileWriter();  // waits for the files handed over
+  NewFileWriter(const NewFileWriter&) = delete;
+  NewFileWriter& operator=(const NewFileWriter&) = delete;
+
+  // Hands `file` over (waits while too much data is waiting already) and
+  // gives the outcomes ready so far, in order.
+  std::vector<PlacedFile> Add(NewFile file);
+  // Waits for every file handed over; their outcomes in order.
+  std::vector<PlacedFile> TakeAll();
+
+ private:
+  // Two threads, one after the other: one makes each file and writes its
+  // data, the other names it. The kernel does the two under different
+  // locks (the file system's inode table, the folder), so they run side
+  // by side.
+  void Make();
+  void Name();
+  bool QueueFull() const;
+  static PlacedFile Write(NewFile file);
+  static void Place(PlacedFile& placed);
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<NewFile> queued_;    // to be made
+  std::deque<PlacedFile> made_;   // to be named
+  std::vector<PlacedFile> done_;  // to be given back
+  std::size_t queuedBytes_ = 0;
+  bool making_ = false;
+  bool naming_ = false;
+  bool madeAll_ = false;         // the maker has ended
+  bool draining_ = false;        // every file is awaited
+  bool waitingForRoom_ = false;  // a file waits to be handed over
+  bool ending_ = false;
+  std::thread maker_;
+  std::thread namer_;
+};
+
+}  // namespace zorvek::archiver
