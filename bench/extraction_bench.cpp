@@ -1,5 +1,7 @@
 // One installation's extraction: the archiver library loaded from memory
 // and run with its progress dialog, exactly as the installer does it.
+#include <QApplication>
+#include <QLabel>
 #include <cstdio>
 #include <filesystem>
 
@@ -43,6 +45,15 @@ class BenchInstallationHost : public InstallationHost {
   Text installFolder_;
 };
 
+// In the program the main window is on the screen long before an
+// installation: the first window's costs (the font database, the style,
+// the platform's first surface) are paid at start-up, not here.
+void ShowAWindowFirst() {
+  QLabel window(QStringLiteral("窗口"));
+  window.show();
+  QApplication::processEvents();
+}
+
 }  // namespace
 
 // extract ARCHIVE FOLDER [errors] (ASCII paths): prints "seconds S".
@@ -57,6 +68,7 @@ int RunExtractionBench(int& argc, char** argv, const std::vector<std::string>& a
   platform::StartRuntime(argc, argv);
   State().packageFileName = archive.filename().string();
   BenchInstallationHost host(archive.parent_path().string() + "/", folder.string() + "/");
+  ShowAWindowFirst();
   Clock::time_point start = Clock::now();
   InstallPackage(host);
   double seconds = SecondsSince(start);
