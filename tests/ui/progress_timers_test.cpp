@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 
+#include "engine/engine_requests.h"
 #include "engine/task_status.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/top_windows.h"
@@ -283,7 +284,6 @@ class OutageTest : public test::DownloadWindowTest {
     return failedCodes;
   }
 
- private:
   std::string RandomBytes(std::size_t size) {
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(generator_());
@@ -294,6 +294,41 @@ class OutageTest : public test::DownloadWindowTest {
   std::mt19937 generator_{5};
   int packages_ = 0;
 };
+
+// The share's file was replaced while the program was closed: the next
+// start finds the partial package and its control file made for the old
+// length, and the engine refuses to resume them. The download starts over
+// with the share's current file instead of failing at 0 % for good.
+TEST_F(OutageTest, AShareFileReplacedWhileTheProgramWasClosedIsDownloadedAnew) {
+  RangeFileServer server("pkg.bin", RandomBytes(4 * 1048576));
+  server.SetRate(256 * 1024);
+  State().serviceName = "直连";
+  State().shareLink = server.Url("/pkg.bin");
+  State().packageFileName = "包.bin";
+  const std::string package = DownloadedFile(State().packageFileName);
+  OpenLocationPage();
+  controls().SetChecked("是否自动安装", false);
+  Click(u"按钮EX2");
+  ASSERT_TRUE(WaitFor([] { return controls().Position("进度条EX1") >= 25; }, 30000)) << controls().Text("标签EX6");
+
+  // Closed: the timers stop and the engine forgets its task; what it wrote stays.
+  controls().SetPeriod("时钟1", 0);
+  controls().SetPeriod("时钟2", 0);
+  RemoveAria2Task(State().gid);
+  ASSERT_TRUE(fs::exists(package + ".aria2"));
+  server.StopAnswering(RangeFileServer::Outage::kRefuse);
+  const std::string content = RandomBytes(3 * 1048576 + 77);
+  server.ReplaceContent(content);
+  server.SetRate(0);
+  server.AnswerAgain();
+
+  OpenLocationPage();
+  Click(u"按钮EX2");
+  ASSERT_TRUE(WaitFor([] { return controls().Visible("窗口EX2"); }, 30000)) << controls().Text("标签EX6");
+  EXPECT_EQ(controls().Text("信息框_内容"), "已下载完成请您选择位置进行安装");
+  EXPECT_TRUE(test::ReadFile(package) == content);
+  EXPECT_FALSE(fs::exists(package + ".aria2"));
+}
 
 TEST_F(OutageTest, TheDownloadWaitsForTheShareAndFinishesByItself) {
   const Outage outages[] = {
