@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +12,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+
+#include "platform/whole_file.h"
 
 namespace zorvek::platform {
 
@@ -31,10 +32,6 @@ bool IsLoopbackPortFree(int port) {
   return free;
 }
 
-}  // namespace zorvek::platform
-
-namespace zorvek::platform {
-
 namespace {
 
 constexpr unsigned kListenState = 0x0A;
@@ -46,20 +43,10 @@ bool TakesLoopbackV4(std::string_view address) {
          address == "0000000000000000FFFF00000100007F";
 }
 
-std::string WholeProcFile(const char* path) {
-  std::string content;
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return content;
-  char buffer[16384];
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) content.append(buffer, static_cast<std::size_t>(got));
-  close(fd);
-  return content;
-}
-
 // Adds the inodes of the sockets in the table `path` that listen on `port`
 // where a connection to 127.0.0.1 goes.
 void AddLoopbackListeners(const char* path, int port, std::set<unsigned long>& inodes) {
-  std::string table = WholeProcFile(path);
+  std::string table = ReadWholeFile(path).value_or(std::string());
   std::size_t start = table.find('\n');  // past the heading
   while (start != std::string::npos && start + 1 < table.size()) {
     std::size_t end = table.find('\n', start + 1);
