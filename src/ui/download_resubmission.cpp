@@ -87,6 +87,10 @@ bool WaitsForShare(const TaskStatus& status) {
   return status.statusText == kTaskFailed && ClassifyTaskFailure(status) == TaskFailure::kShareGone;
 }
 
+bool KeepsShownProgress(const TaskStatus& status) {
+  return !HasBytesToShow(status) && !Retry().shown.totalLength.empty();
+}
+
 TaskStatus ShownStatus(const TaskStatus& status) {
   DownloadRetry& retry = Retry();
   if (HasBytesToShow(status)) {
@@ -96,7 +100,7 @@ TaskStatus ShownStatus(const TaskStatus& status) {
     retry.shown = {status.completedText, status.totalLength, status.percentText};
     return status;
   }
-  if (!retry.pending || retry.shown.totalLength.empty()) return status;
+  if (retry.shown.totalLength.empty()) return status;
   TaskStatus kept = status;
   kept.completedText = retry.shown.completedText;
   kept.totalLength = retry.shown.totalLength;

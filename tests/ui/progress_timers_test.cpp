@@ -20,6 +20,7 @@
 #include "support/fake_dns_server.h"
 #include "support/range_file_server.h"
 #include "ui/download_window_fixture.h"
+#include "ui/main_window.h"
 #include "ui/progress_timers.h"
 
 namespace zorvek {
@@ -219,18 +220,14 @@ class OutageTest : public test::DownloadWindowTest {
     test::DownloadWindowTest::TearDown();
   }
 
-  // Downloads from a share on `host` through `outage`; returns the error
-  // codes of the engine's failed tasks seen meanwhile.
-  std::set<long long> DownloadThrough(const Outage& outage, const std::string& host) {
-    std::set<long long> failedCodes;
-    std::string content = RandomBytes(4 * 1048576);
-    RangeFileServer server("pkg.bin", content);
-    server.SetRate(256 * 1024);
+  // Starts the download of the 4 MiB file of `server`, reached through
+  // `host`, under a package name of its own, and waits for a quarter of it;
+  // returns the package's path, or an empty text after a failure.
+  std::string DownloadAQuarter(const RangeFileServer& server, const std::string& host) {
     State().serviceName = "直连";
     const std::string url = server.Url("/pkg.bin");
     State().shareLink = "http://" + host + url.substr(url.find(':', 5));
     State().packageFileName = "包" + std::to_string(packages_++) + ".bin";
-    const std::string package = DownloadedFile(State().packageFileName);
     OpenLocationPage();
     controls().SetChecked("是否自动安装", false);
     controls().SetVisible("窗口EX2", false);
@@ -240,8 +237,32 @@ class OutageTest : public test::DownloadWindowTest {
     if (!WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
                              controls().Position("进度条EX1") >= 25; }, 30000)) {
       ADD_FAILURE() << "no quarter before the outage: " << controls().Text("标签EX6");
-      return failedCodes;
+      return "";
     }
+    return DownloadedFile(State().packageFileName);
+  }
+
+  // The window shows at least `percent` of 4 MiB at a standstill, in the
+  // progress line, the bar, the percentage and the caption.
+  static void ExpectProgressKept(int percent) {
+    const int shown = controls().Position("进度条EX1");
+    EXPECT_GE(shown, percent);
+    EXPECT_NE(controls().Text("标签EX6").find("/4MB 剩余：0:0:0 速度：0Byte"), std::string::npos)
+        << controls().Text("标签EX6");
+    EXPECT_EQ(controls().Text("标签EX6").rfind("0Byte/", 0), std::string::npos) << controls().Text("标签EX6");
+    EXPECT_EQ(controls().Text("标签EX10"), std::to_string(shown) + "%");
+    EXPECT_EQ(controls().Text(kMainWindowName), "已下载" + std::to_string(shown) + "%");
+  }
+
+  // Downloads from a share on `host` through `outage`; returns the error
+  // codes of the engine's failed tasks seen meanwhile.
+  std::set<long long> DownloadThrough(const Outage& outage, const std::string& host) {
+    std::set<long long> failedCodes;
+    std::string content = RandomBytes(4 * 1048576);
+    RangeFileServer server("pkg.bin", content);
+    server.SetRate(256 * 1024);
+    const std::string package = DownloadAQuarter(server, host);
+    if (package.empty()) return failedCodes;
 
     server.StopAnswering(outage.how);
     if (outage.setNameUp) outage.setNameUp(false);
@@ -260,10 +281,7 @@ class OutageTest : public test::DownloadWindowTest {
     }
     std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     EXPECT_LT((test::CpuSeconds(engine_) - cpuBefore) / spent.count(), 0.2);
-    EXPECT_GE(controls().Position("进度条EX1"), percent);
-    EXPECT_NE(controls().Text("标签EX6").find("/4MB 剩余：0:0:0 速度：0Byte"), std::string::npos)
-        << controls().Text("标签EX6");
-    EXPECT_EQ(controls().Text("标签EX10"), std::to_string(controls().Position("进度条EX1")) + "%");
+    ExpectProgressKept(percent);
     EXPECT_FALSE(controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
     EXPECT_TRUE(env.shellOpen.opened.empty());
     EXPECT_EQ(controls().Period("时钟1"), 1000);
@@ -333,6 +351,9 @@ TEST_F(OutageTest, AShareFileReplacedWhileTheProgramWasClosedIsDownloadedAnew) {
 TEST_F(OutageTest, TheDownloadWaitsForTheShareAndFinishesByItself) {
   const Outage outages[] = {
       {"gateway time-out", RangeFileServer::Outage::kGatewayTimeout, false, nullptr},
+      {"too many requests", RangeFileServer::Outage::kTooManyRequests, false, nullptr},
+      {"server error", RangeFileServer::Outage::kServerError, false, nullptr},
+      {"request time-out", RangeFileServer::Outage::kRequestTimeout, false, nullptr},
       {"refused", RangeFileServer::Outage::kRefuse, false, nullptr},
       {"hung up", RangeFileServer::Outage::kHangUp, false, nullptr},
       {"file replaced", RangeFileServer::Outage::kRefuse, true, nullptr},
@@ -369,6 +390,50 @@ TEST_F(OutageTest, AFailureThatNoNewTryMendsEndsTheDownloadOnce) {
   ASSERT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 15000));
   QTest::qWait(1500);
   EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// A download that ends for good once bytes have arrived: the share refuses
+// the file to the task submitted after a wait, which fails at its first
+// answer with no length, or the engine itself ends. The window keeps what
+// is on disk instead of falling to zero, and the watchdog takes it neither
+// for a download of no size nor for a broken resume: nothing is deleted,
+// and the next start resumes the package.
+TEST_F(OutageTest, ADownloadThatEndsForGoodKeepsShowingWhatArrived) {
+  struct End {
+    const char* name;
+    RangeFileServer::Outage how;  // the share's, when it is the share that ends
+    bool endsEngine;
+  };
+  const End ends[] = {
+      {"refused after a wait", RangeFileServer::Outage::kForbidden, false},
+      {"engine ended", RangeFileServer::Outage::kRefuse, true},  // last: no engine after it
+  };
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.name);
+    RangeFileServer server("pkg.bin", RandomBytes(4 * 1048576));
+    server.SetRate(256 * 1024);
+    const std::string package = DownloadAQuarter(server, "127.0.0.1");
+    if (package.empty()) continue;
+    const int percent = controls().Position("进度条EX1");
+    if (end.endsEngine) {
+      test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
+      QTest::qWait(3000);
+    } else {
+      server.StopAnswering(end.how);
+      EXPECT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 30000)) << controls().Text("标签EX6");
+      EXPECT_GE(server.Requests().size(), 2u);
+    }
+    ExpectProgressKept(percent);
+
+    OnDownloadWatchdogTimer();
+    ExpectProgressKept(percent);
+    EXPECT_FALSE(controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
+    EXPECT_TRUE(env.shellOpen.opened.empty());
+    EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+    EXPECT_TRUE(fs::exists(package));
+    EXPECT_TRUE(fs::exists(package + ".aria2"));
+    controls().SetPeriod("时钟1", 0);
+  }
 }
 
 using ExtractDialogTimerTest = test::DownloadWindowTest;
