@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
 #include <set>
 
+#include "engine/engine_launch.h"
 #include "engine/engine_requests.h"
 #include "engine/task_status.h"
 #include "platform/qt/qt_text.h"
@@ -19,6 +21,8 @@
 #include "state/program_state.h"
 #include "support/fake_dns_server.h"
 #include "support/range_file_server.h"
+#include "support/test_authority.h"
+#include "support/tls_front.h"
 #include "ui/download_window_fixture.h"
 #include "ui/main_window.h"
 #include "ui/progress_timers.h"
@@ -220,13 +224,12 @@ class OutageTest : public test::DownloadWindowTest {
     test::DownloadWindowTest::TearDown();
   }
 
-  // Starts the download of the 4 MiB file of `server`, reached through
-  // `host`, under a package name of its own, and waits for a quarter of it;
-  // returns the package's path, or an empty text after a failure.
-  std::string DownloadAQuarter(const RangeFileServer& server, const std::string& host) {
+  // Starts the download of the 4 MiB file at `shareLink` under a package
+  // name of its own and waits for a quarter of it; returns the package's
+  // path, or an empty text after a failure.
+  std::string DownloadAQuarter(const std::string& shareLink) {
     State().serviceName = "直连";
-    const std::string url = server.Url("/pkg.bin");
-    State().shareLink = "http://" + host + url.substr(url.find(':', 5));
+    State().shareLink = shareLink;
     State().packageFileName = "包" + std::to_string(packages_++) + ".bin";
     OpenLocationPage();
     controls().SetChecked("是否自动安装", false);
@@ -261,7 +264,8 @@ class OutageTest : public test::DownloadWindowTest {
     std::string content = RandomBytes(4 * 1048576);
     RangeFileServer server("pkg.bin", content);
     server.SetRate(256 * 1024);
-    const std::string package = DownloadAQuarter(server, host);
+    const std::string url = server.Url("/pkg.bin");
+    const std::string package = DownloadAQuarter("http://" + host + url.substr(url.find(':', 5)));
     if (package.empty()) return failedCodes;
 
     server.StopAnswering(outage.how);
@@ -393,35 +397,47 @@ TEST_F(OutageTest, AFailureThatNoNewTryMendsEndsTheDownloadOnce) {
 }
 
 // A download that ends for good once bytes have arrived: the share refuses
-// the file to the task submitted after a wait, which fails at its first
-// answer with no length, or the engine itself ends. The window keeps what
-// is on disk instead of falling to zero, and the watchdog takes it neither
-// for a download of no size nor for a broken resume: nothing is deleted,
-// and the next start resumes the package.
+// the file, or swaps its certificate for one that nobody trusts, and the
+// task submitted after a wait fails at its first answer with no length; or
+// the engine itself ends. The window keeps what is on disk instead of
+// falling to zero, and the watchdog takes it neither for a download of no
+// size nor for a broken resume: nothing is deleted, and the next start
+// resumes the package.
 TEST_F(OutageTest, ADownloadThatEndsForGoodKeepsShowingWhatArrived) {
-  struct End {
-    const char* name;
-    RangeFileServer::Outage how;  // the share's, when it is the share that ends
-    bool endsEngine;
+  // The engine trusts the test's certificates until the share swaps them.
+  const std::string exe = env.AppData() + "datatemp/aria2c";
+  test::KillProcessesRunning(exe);
+  std::ofstream(env.AppData() + "datatemp/aria2.conf", std::ios::app)
+      << "\nca-certificate=" << test::TrustedTestAuthority().PemFile() << "\n";
+  EngineLaunchOptions options;
+  options.exePath = exe;
+  test::UseFreeEnginePorts(options);
+  ASSERT_EQ(StartAria2Engine(options), 1);
+
+  enum class Way { kShareRefuses, kCertificateSwapped, kEngineEnds };
+  const std::pair<const char*, Way> ends[] = {
+      {"refused after a wait", Way::kShareRefuses},
+      {"certificate swapped", Way::kCertificateSwapped},
+      {"engine ended", Way::kEngineEnds},  // last: no engine after it
   };
-  const End ends[] = {
-      {"refused after a wait", RangeFileServer::Outage::kForbidden, false},
-      {"engine ended", RangeFileServer::Outage::kRefuse, true},  // last: no engine after it
-  };
-  for (const End& end : ends) {
-    SCOPED_TRACE(end.name);
+  for (const auto& [name, way] : ends) {
+    SCOPED_TRACE(name);
     RangeFileServer server("pkg.bin", RandomBytes(4 * 1048576));
     server.SetRate(256 * 1024);
-    const std::string package = DownloadAQuarter(server, "127.0.0.1");
+    const std::string plain = server.Url("");
+    test::TlsFront front(std::stoi(plain.substr(plain.rfind(':') + 1)), test::TrustedTestAuthority());
+    const std::string package =
+        DownloadAQuarter(way == Way::kCertificateSwapped ? front.Url("/pkg.bin") : server.Url("/pkg.bin"));
     if (package.empty()) continue;
     const int percent = controls().Position("进度条EX1");
-    if (end.endsEngine) {
-      test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
+    if (way == Way::kEngineEnds) {
+      test::KillProcessesRunning(exe);
       QTest::qWait(3000);
     } else {
-      server.StopAnswering(end.how);
+      if (way == Way::kShareRefuses) server.StopAnswering(RangeFileServer::Outage::kForbidden);
+      if (way == Way::kCertificateSwapped) front.UseAuthority(test::UnknownTestAuthority());
       EXPECT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 30000)) << controls().Text("标签EX6");
-      EXPECT_GE(server.Requests().size(), 2u);
+      EXPECT_GE(server.Requests().size(), way == Way::kShareRefuses ? 3u : 1u);
     }
     ExpectProgressKept(percent);
 
