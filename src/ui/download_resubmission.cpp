@@ -87,10 +87,6 @@ bool WaitsForShare(const TaskStatus& status) {
   return status.statusText == kTaskFailed && ClassifyTaskFailure(status) == TaskFailure::kShareGone;
 }
 
-bool KeepsShownProgress(const TaskStatus& status) {
-  return !HasBytesToShow(status) && !Retry().shown.totalLength.empty();
-}
-
 TaskStatus ShownStatus(const TaskStatus& status) {
   DownloadRetry& retry = Retry();
   if (HasBytesToShow(status)) {
@@ -108,6 +104,10 @@ TaskStatus ShownStatus(const TaskStatus& status) {
   kept.downloadSpeedText = kNoSpeedText;
   kept.remainingText = kNoTimeText;
   return kept;
+}
+
+bool ShowsProgressTheEngineLost(const TaskStatus& status) {
+  return NumericValue(status.totalLength) <= 0 && !Retry().shown.totalLength.empty();
 }
 
 }  // namespace zorvek

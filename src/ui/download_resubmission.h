@@ -33,16 +33,17 @@ bool ContinuesFailedDownload(const TaskStatus& failed);
 // earlier one) and `status` has no bytes to show.
 bool WaitsForShare(const TaskStatus& status);
 
-// True when `status` has no bytes of its own to show while the window holds
-// the progress of this download: the share is gone, a task failed (a new
-// one too, before its first byte), or the engine no longer answers.
-bool KeepsShownProgress(const TaskStatus& status);
-
 // The status as the window shows it. A task with bytes to show is shown as
-// it is, and its progress kept; while the window keeps the progress (see
-// above), what last arrived stays, at speed 0, since the partial package
-// holds it: the display never falls back to zero before a new start, or
-// before a share file of another size is downloaded over.
+// it is, and its progress kept. Whenever the engine has none of its own to
+// show (the share is gone, a task failed, a new task has not begun, the
+// engine no longer answers), what last arrived stays, at speed 0, since the
+// partial package holds it: the display never falls back to zero before a
+// new start, or before a share file of another size is downloaded over.
 TaskStatus ShownStatus(const TaskStatus& status);
+
+// True when the engine reports no size for the download while the window
+// keeps the progress that had arrived: a task submitted after a wait failed
+// or has not begun, or the engine no longer answers.
+bool ShowsProgressTheEngineLost(const TaskStatus& status);
 
 }  // namespace zorvek
