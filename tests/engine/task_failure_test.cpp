@@ -78,6 +78,10 @@ TEST_F(EngineFailure, ALostShareIsToldFromAFailureThatNoNewTryMends) {
     reply.status = status;
     web.Reply("/" + std::to_string(status), reply);
   }
+  CannedReply loop;
+  loop.status = 302;
+  loop.headers = {{"Location", web.Url("/loop")}};
+  web.Reply("/loop", loop);
   FakeWebServer untrusted(test::Scheme::kHttps, test::Authority::kUnknown);
   RangeFileServer hangingUp("pkg.bin", "x");
   hangingUp.StopAnswering(RangeFileServer::Outage::kHangUp);
@@ -103,6 +107,7 @@ TEST_F(EngineFailure, ALostShareIsToldFromAFailureThatNoNewTryMends) {
       {"403", web.Url("/403"), 22, TaskFailure::kFinal},
       {"404", web.Url("/404"), 3, TaskFailure::kFinal},
       {"untrusted certificate", untrusted.Url("/pkg.bin"), 1, TaskFailure::kFinal},
+      {"redirect loop", web.Url("/loop"), 23, TaskFailure::kFinal},
   };
   int n = 0;
   for (const Case& c : cases) {
