@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,6 +65,12 @@ struct TlsFront::Impl {
   // One connection: the handshake, then both directions until either side
   // ends, the authority changes or the front stops.
   void Relay(int client, SSL_CTX* context, unsigned born) {
+    // A client that hangs up while bytes go to it ends this relay, not the
+    // test process.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     timeval handshakeTime{5, 0};
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &handshakeTime, sizeof handshakeTime);
     SSL* ssl = SSL_new(context);
