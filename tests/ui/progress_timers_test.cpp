@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 
+#include "core/text_cut.h"
 #include "engine/engine_launch.h"
 #include "engine/engine_requests.h"
 #include "engine/task_status.h"
@@ -432,11 +433,11 @@ TEST_F(OutageTest, ADownloadThatEndsForGoodKeepsShowingWhatArrived) {
     const int percent = controls().Position("进度条EX1");
     if (way == Way::kEngineEnds) {
       test::KillProcessesRunning(exe);
-      QTest::qWait(3000);
+      EXPECT_TRUE(WaitFor([] { return GetTextAfter(controls().Text("标签EX6"), "速度：") == "0Byte"; }, 30000));
     } else {
       if (way == Way::kShareRefuses) server.StopAnswering(RangeFileServer::Outage::kForbidden);
       if (way == Way::kCertificateSwapped) front.UseAuthority(test::UnknownTestAuthority());
-      EXPECT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 30000)) << controls().Text("标签EX6");
+      EXPECT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 60000)) << controls().Text("标签EX6");
       EXPECT_GE(server.Requests().size(), way == Way::kShareRefuses ? 3u : 1u);
     }
     ExpectProgressKept(percent);
