@@ -16,6 +16,18 @@ namespace zorvek::test {
 
 namespace {
 constexpr std::size_t kConnections = 40;
+
+// The status that answers every request during `how`, 0 when none does.
+int OutageStatus(RangeFileServer::Outage how) {
+  switch (how) {
+    case RangeFileServer::Outage::kGatewayTimeout: return 504;
+    case RangeFileServer::Outage::kTooManyRequests: return 429;
+    case RangeFileServer::Outage::kServerError: return 500;
+    case RangeFileServer::Outage::kRequestTimeout: return 408;
+    case RangeFileServer::Outage::kForbidden: return 403;
+    default: return 0;
+  }
+}
 }  // namespace
 
 // Accepts every connection on a port and closes it at once.
@@ -54,7 +66,7 @@ struct RangeFileServer::Impl {
   std::string content;
   std::atomic<std::size_t> rate{0};
   std::atomic<bool> answering{true};
-  std::atomic<bool> gatewayTimeout{false};
+  std::atomic<int> outageStatus{0};  // answers every request while not 0
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
   std::unique_ptr<HangUpListener> hangUp;
@@ -87,8 +99,9 @@ struct RangeFileServer::Impl {
   void AddRoutes() {
     server->Get("/" + name, [this](const httplib::Request& request, httplib::Response& response) {
       Record(request);
-      if (gatewayTimeout) {
-        response.status = 504;
+      if (int status = outageStatus.load()) {
+        response.status = status;
+        if (status == 429) response.set_header("Retry-After", "30");
         return;
       }
       response.set_header("Accept-Ranges", "bytes");
@@ -154,20 +167,20 @@ void RangeFileServer::SetRate(std::size_t bytesPerSecond) { impl_->rate = bytesP
 void RangeFileServer::StopAnswering(Outage how) {
   impl_->answering = false;
   impl_->EndHangUp();
-  if (how == Outage::kGatewayTimeout) {
+  if (int status = OutageStatus(how)) {
     // The server stays; the transfers under way end short.
-    impl_->gatewayTimeout = true;
+    impl_->outageStatus = status;
     if (!impl_->server) impl_->Serve();
     return;
   }
-  impl_->gatewayTimeout = false;
+  impl_->outageStatus = 0;
   impl_->StopServing();
   if (how == Outage::kHangUp) impl_->hangUp = std::make_unique<HangUpListener>(impl_->port);
 }
 
 void RangeFileServer::AnswerAgain() {
   impl_->EndHangUp();
-  impl_->gatewayTimeout = false;
+  impl_->outageStatus = 0;
   impl_->answering = true;
   if (!impl_->server) impl_->Serve();
 }
