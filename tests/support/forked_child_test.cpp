@@ -3,6 +3,7 @@
 #include "support/forked_child.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +47,8 @@ TEST(ForkedChild, OneThatHangsWithItsReportOpenIsKilledAtTheDeadline) {
   });
   ASSERT_GT(child.pid, 0) << child.error;
   const pid_t pid = child.pid;
+  pollfd written{child.report, POLLIN, 0};
+  ASSERT_EQ(::poll(&written, 1, 30000), 1);  // the child has begun
   auto begun = std::chrono::steady_clock::now();
   ChildEnd end = FinishChild(child, 200ms);
   EXPECT_LT(std::chrono::steady_clock::now() - begun, 20s);
