@@ -20,6 +20,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "support/child_wait.h"
 
@@ -54,11 +55,21 @@ inline pid_t ForkWhileAlone(std::string* why = nullptr) {
   return pid;
 }
 
-// A running child and the read end of the pipe it reports on.
+// A running child and the read end of the pipe it reports on. One that a
+// test leaves without finishing it (a failed assertion) is killed.
 struct ReportingChild {
   pid_t pid = -1;     // -1: no child; `error` says why
   int report = -1;
   std::string error;
+
+  ReportingChild() = default;
+  ReportingChild(ReportingChild&& other) noexcept
+      : pid(std::exchange(other.pid, -1)), report(std::exchange(other.report, -1)), error(std::move(other.error)) {}
+  ReportingChild& operator=(ReportingChild&&) = delete;
+  ~ReportingChild() {
+    if (report >= 0) ::close(report);
+    if (pid > 0) WaitForEnd(pid, std::chrono::milliseconds(0));
+  }
 };
 
 // Forks a child that runs `body(reportFd)`, writes what it has to say to
