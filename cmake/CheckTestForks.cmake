@@ -24,5 +24,6 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "Tests that fork without support/forked_child.h (ForkWhileAlone or StartReportingChild):\n${faults}")
+  message(FATAL_ERROR "Tests that fork without support/forked_child.h "
+                      "(ForkWhileAlone or StartReportingChild):\n${faults}")
 endif()

@@ -328,7 +328,9 @@ Result InChild(Run extract) {
   });
   if (child.pid <= 0) return {ExtractOutcome::kErrors, child.error};
   test::ChildEnd end = test::FinishChild(child, kChildDeadline);
-  if (!end.status || !WIFEXITED(*end.status)) return {ExtractOutcome::kErrors, "the child did not end by itself\n" + end.report};
+  if (!end.status || !WIFEXITED(*end.status)) {
+    return {ExtractOutcome::kErrors, "the child did not end by itself\n" + end.report};
+  }
   return {static_cast<ExtractOutcome>(WEXITSTATUS(*end.status)), end.report};
 }
 
@@ -379,7 +381,7 @@ TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
     done = true;
     again.join();
     ASSERT_TRUE(started);
-    ASSERT_TRUE(end.status && WIFEXITED(*end.status)) << "the child did not end by itself by the deadline\n" << end.report;
+    ASSERT_TRUE(end.status && WIFEXITED(*end.status)) << "the child did not end by itself in time\n" << end.report;
     EXPECT_EQ(static_cast<ExtractOutcome>(WEXITSTATUS(*end.status)), ExtractOutcome::kOk) << end.report;
     for (const test::TestEntry& entry : after) ASSERT_EQ(ReadFile(folder / entry.name), entry.data) << entry.name;
     if (mode == OverwriteMode::kRenameExisting) {
