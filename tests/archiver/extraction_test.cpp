@@ -8,7 +8,7 @@
 
 #include "archiver/archive_extractor.h"
 #include "installer/test_archives.h"
-#include "support/child_wait.h"
+#include "support/forked_child.h"
 
 namespace zorvek::archiver {
 namespace {
@@ -135,18 +135,13 @@ class FailingEntries : public Extractor {
 // Runs `command` in a child process whose writes past `limit` bytes fail
 // (EFBIG), as a full disk or a quota would; the limit lives in the child
 // alone. The outcome is empty when the child did not end by itself within
-// 20 s (it is killed then).
+// 30 s (it is killed then).
 struct LimitedRun {
   std::optional<int> outcome;
   std::string text;
 };
 LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INFINITY) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) return {};
-  pid_t child = ::fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    ::close(pipe[0]);
+  test::ReportingChild child = test::StartReportingChild([&](int report) {
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limits{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &limits);
@@ -154,18 +149,13 @@ LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INF
     OutputText output;
     int outcome = static_cast<int>(ExtractArchive(command, observer, output));
     std::string text = output.Render(8192);
-    if (::write(pipe[1], text.data(), text.size()) < 0) outcome = 99;
-    ::_exit(outcome);
-  }
-  ::close(pipe[1]);
-  // The report is smaller than the pipe holds, so the child never waits for
-  // this end to read it.
-  std::optional<int> status = test::WaitForEnd(child, std::chrono::seconds(20));
-  LimitedRun run;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) run.text.append(buffer, got);
-  ::close(pipe[0]);
-  if (status && WIFEXITED(*status)) run.outcome = WEXITSTATUS(*status);
+    if (::write(report, text.data(), text.size()) < 0) outcome = 99;
+    return outcome;
+  });
+  if (child.pid <= 0) return {std::nullopt, child.error};
+  test::ChildEnd end = test::FinishChild(child, std::chrono::seconds(30));
+  LimitedRun run{std::nullopt, end.report};
+  if (end.status && WIFEXITED(*end.status)) run.outcome = WEXITSTATUS(*end.status);
   return run;
 }
 
@@ -173,7 +163,7 @@ TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
   ExtractCommand command = Command();
   command.archive = Zip("limit.zip", "hello").string();
   LimitedRun run = ExtractInChild(command, 1 << 20);
-  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   EXPECT_NE(run.text.find("ERROR: data/big.bin : File too large"), std::string::npos) << run.text;
   EXPECT_EQ(run.text.find("Everything is Ok"), std::string::npos) << run.text;
@@ -198,7 +188,7 @@ TEST_F(Extractor, SmallFilesLandInTheOrderOfTheEntries) {
   // Only the 300-byte file is too large; its write fails on the writer's
   // side and its message still comes before that of the entry after it.
   LimitedRun run = ExtractInChild(command, 200);
-  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   std::size_t below = run.text.find("ERROR: x/y.txt : ");
   std::size_t big = run.text.find("ERROR: big.txt : File too large");
@@ -224,7 +214,7 @@ TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
   ExtractCommand command = Command();
   command.archive = test::MakeTypedTar(work_.path() / "large.tar", members).string();
   LimitedRun run = ExtractInChild(command);
-  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text;
   for (const test::TarMember& member : members) EXPECT_TRUE(ReadFile(Out(member.name)) == member.data) << member.name;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -69,6 +70,7 @@ struct RangeFileServer::Impl {
   std::atomic<int> outageStatus{0};  // answers every request while not 0
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
+  std::atomic<bool> listenEnded{false};  // the server thread has left its listening
   std::unique_ptr<HangUpListener> hangUp;
   std::size_t hungUpBefore = 0;  // by listeners already gone
   int port = 0;
@@ -128,13 +130,21 @@ struct RangeFileServer::Impl {
     } else if (!server->bind_to_port("127.0.0.1", port)) {
       throw std::runtime_error("cannot serve again on port " + std::to_string(port));
     }
-    thread = std::thread([this] { server->listen_after_bind(); });
+    listenEnded = false;
+    thread = std::thread([this] {
+      server->listen_after_bind();
+      listenEnded = true;
+    });
   }
 
   void StopServing() {
     if (!server) return;
-    // A stop before the server runs is lost, and the join would wait for ever.
-    for (int i = 0; i < 2000 && !server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A stop before the server runs is lost, and the join would wait for
+    // ever: its thread may start late on a busy machine, or fail to listen.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!server->is_running() && !listenEnded && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     server->stop();
     thread.join();
     server.reset();

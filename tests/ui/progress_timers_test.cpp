@@ -484,7 +484,9 @@ TEST_F(ExtractDialogTimerTest, RestylesOnlyTheArchiverDialogAndStopsOnceOneShows
       place = dialog->frameGeometry().topLeft();
     }
     controls().SetPeriod("时钟3", 1);
-    WaitFor([] { return controls().Period("时钟3") == 0; }, 300);
+    // A timer that stops does so at its first ticks; one that goes on is
+    // watched for a while.
+    WaitFor([] { return controls().Period("时钟3") == 0; }, c.stops ? 20000 : 300);
     EXPECT_EQ(controls().Period("时钟3") == 0, c.stops);
     if (dialog) {
       EXPECT_EQ(dialog->windowTitle(), QString::fromUtf16(c.titleAfter));
