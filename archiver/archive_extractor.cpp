@@ -21,6 +21,7 @@
 #include "archiver/replacement_batch.h"
 #include "archiver/special_file.h"
 #include "archiver/staged_file.h"
+#include "archiver/stream_check.h"
 #include "archiver/utf8_locale.h"
 #include "platform/native_text.h"
 
@@ -129,6 +130,7 @@ class Extraction {
     // them here keeps the guard against links inside the folder strict.
     folder_ = fs::canonical(folder_, error);
     if (error) AddError("Can not open output folder " + command_.outputFolder);
+    if (!error) replacements_.emplace(folder_);
     return !error;
   }
 
@@ -141,6 +143,8 @@ class Extraction {
       AddError(command_.archive + " : Can not open the file as archive : " + Gbk(error));
       return false;
     }
+    // A compressed stream: its check is read beside the whole extraction.
+    if (archive_filter_count(reader.get()) > 1) streamCheck_ = std::make_unique<StreamCheck>(archivePath_);
     archive_entry* entry = nullptr;
     while (archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN) {
       if (IsCountedFile(entry) && selection_.Selects(DecodedEntryName(entry).value_or(""))) {
@@ -160,6 +164,7 @@ class Extraction {
   }
 
   void NextEntry() {
+    if (streamCheck_ && streamCheck_->state() == StreamCheck::State::kFailed) return StreamCheckFailed();
     archive_entry* entry = nullptr;
     int result = archive_read_next_header(reader_, &entry);
     if (result == ARCHIVE_EOF) {
@@ -214,7 +219,7 @@ class Extraction {
     if (!placement) return;
     // A file waiting to replace another lands before anything that may
     // stand at its place or lead to it.
-    if (!plainFile && (archive_entry_filetype(entry) != AE_IFDIR || replacements_.Holds(placement->path))) {
+    if (!plainFile && (archive_entry_filetype(entry) != AE_IFDIR || replacements_->Holds(placement->path))) {
       PlaceReplacements();
     }
     // Links and folders change what a folder's path leads to.
@@ -397,9 +402,7 @@ class Extraction {
   // file that appeared meanwhile is met as the overwrite mode says.
   void PlaceFile(std::unique_ptr<StagedFile> file, const std::string& name, Placement placement, std::int64_t size) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-      if (placement.replace) {
-        return Report(replacements_.Add(std::move(file), placement.path, name, static_cast<std::uint64_t>(size)));
-      }
+      if (placement.replace) return AddReplacement(std::move(file), placement.path, name, size);
       if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return;
       std::error_code error = file->PlaceNew(placement.path.filename().string());
       if (error != std::errc::file_exists) {
@@ -413,10 +416,35 @@ class Extraction {
     FileError(name, std::make_error_code(std::errc::file_exists));
   }
 
-  void PlaceReplacements() { Report(replacements_.Place()); }
+  // A file that replaces another waits for its batch, and while the check
+  // of a compressed stream has not passed, for that check too.
+  void AddReplacement(std::unique_ptr<StagedFile> file, const fs::path& path, const std::string& name,
+                      std::int64_t size) {
+    std::optional<ReplacementBatch::Failure> failure =
+        replacements_->Add(std::move(file), path, name, static_cast<std::uint64_t>(size), entryIndex_);
+    if (failure) return FileError(failure->entry, failure->error);
+    if (replacements_->Full() && !AwaitingStreamCheck()) PlaceReplacements();
+  }
 
-  void Report(const std::vector<ReplacementBatch::Failure>& failures) {
-    for (const ReplacementBatch::Failure& failure : failures) FileError(failure.entry, failure.error);
+  bool AwaitingStreamCheck() const { return streamCheck_ && streamCheck_->state() != StreamCheck::State::kPassed; }
+
+  // Places the waiting replacements once the data they came from has passed
+  // its check: waits for the check of a compressed stream; when it fails,
+  // the replacements are dropped and the extraction stops.
+  void PlaceReplacements() {
+    if (!replacements_ || replacements_->empty()) return;
+    if (streamCheck_ && streamCheck_->Wait() == StreamCheck::State::kFailed) return StreamCheckFailed();
+    for (const ReplacementBatch::Failure& failure : replacements_->Place()) FileError(failure.entry, failure.error);
+  }
+
+  // The archive's data is damaged: nothing waiting replaces an old file,
+  // and the run ends as failed.
+  void StreamCheckFailed() {
+    if (replacements_) replacements_->Drop();
+    stopped_ = true;
+    if (streamCheckReported_) return;
+    streamCheckReported_ = true;
+    AddError(command_.archive + " : Data Error : " + Gbk(streamCheck_->error()));
   }
 
   // Folders, links and hard links, which carry no data of their own but in
@@ -543,9 +571,16 @@ class Extraction {
   }
 
   ExtractOutcome Finish() {
-    // Whole files wait for nothing but their batch, also after an abort.
     DrainNewFiles();
-    PlaceReplacements();
+    // Whole files wait for nothing but their batch, also after an abort,
+    // unless their stream's check is yet to pass: an abort does not wait.
+    if (aborted_ && AwaitingStreamCheck()) {
+      if (replacements_) replacements_->Drop();
+    } else {
+      PlaceReplacements();
+    }
+    // Success needs the whole stream read and its check passed.
+    if (!aborted_ && streamCheck_ && streamCheck_->Wait() == StreamCheck::State::kFailed) StreamCheckFailed();
     CleanUp();
     if (writer_) archive_write_close(writer_.get());
     if (aborted_) {
@@ -572,7 +607,9 @@ class Extraction {
   fs::path folder_;
   Writer writer_;
   MadeLinks madeLinks_;
-  ReplacementBatch replacements_;
+  std::optional<ReplacementBatch> replacements_;  // made with folder_
+  std::unique_ptr<StreamCheck> streamCheck_;     // for a compressed stream
+  bool streamCheckReported_ = false;
   std::unique_ptr<NewFileWriter> newFiles_;  // made for the first small file
   bool drainingNewFiles_ = false;
   std::unordered_multiset<std::string> filesToBe_;  // the places of the files on its thread

@@ -188,8 +188,6 @@ std::error_code StagedFile::Finish(std::optional<std::int64_t> size, std::option
 
 void StagedFile::StartWriteback() { ::sync_file_range(file_, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
-std::error_code StagedFile::Flush() { return ::fdatasync(file_) == 0 ? std::error_code() : LastError(); }
-
 std::error_code StagedFile::CloseFile() {
   // Some file systems report a lost write only here.
   int result = ::close(file_);
@@ -214,24 +212,19 @@ std::error_code StagedFile::PlaceNew(const std::string& name) {
   return CloseFile();
 }
 
-std::error_code StagedFile::Replace(const std::string& name) {
+std::error_code StagedFile::KeepUnderTemporaryName(std::string& name) {
   if (temporaryName_.empty()) {
-    // A rename is the only way to replace a name in one step, and it needs
-    // a name to rename from.
-    std::string temporary;
     std::error_code error;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary = NewTemporaryName();
-      error = LinkAnonymousAs(temporary);
+      name = NewTemporaryName();
+      error = LinkAnonymousAs(name);
       if (error != std::errc::file_exists) break;
     }
     if (error) return error;
-    temporaryName_ = temporary;
+    temporaryName_ = name;
   }
-  if (file_ >= 0) {
-    if (std::error_code error = CloseFile()) return error;
-  }
-  if (::renameat(folder_, temporaryName_.c_str(), folder_, name.c_str()) != 0) return LastError();
+  name = temporaryName_;
+  if (std::error_code error = CloseFile()) return error;
   placed_ = true;
   return {};
 }
