@@ -615,7 +615,7 @@ class Extraction {
   std::unordered_multiset<std::string> filesToBe_;  // the places of the files on its thread
   // The folders that files went to lately, by path.
   std::map<fs::path, std::shared_ptr<StagingFolder>> stagingFolders_;
-  static constexpr std::size_t kOpenFoldersKept = 256;
+  static constexpr std::size_t kOpenFoldersKept = 8;
   std::set<fs::path> folders_;  // below folder_, that entries went through
   archive* reader_ = nullptr;
   ExtractProgress progress_;

@@ -9,6 +9,7 @@
 #include "archiver/archive_extractor.h"
 #include "installer/test_archives.h"
 #include "support/child_wait.h"
+#include "support/run_tool.h"
 
 namespace zorvek::archiver {
 namespace {
@@ -133,14 +134,16 @@ class FailingEntries : public Extractor {
 };
 
 // Runs `command` in a child process whose writes past `limit` bytes fail
-// (EFBIG), as a full disk or a quota would; the limit lives in the child
-// alone. The outcome is empty when the child did not end by itself within
-// 20 s (it is killed then).
+// (EFBIG), as a full disk or a quota would, and that may open `openFiles`
+// descriptors more than it holds when it starts; the limits live in the
+// child alone. The outcome is empty when the child did not end by itself
+// within 20 s (it is killed then).
 struct LimitedRun {
   std::optional<int> outcome;
   std::string text;
 };
-LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INFINITY) {
+LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INFINITY,
+                          std::optional<rlim_t> openFiles = std::nullopt) {
   int pipe[2];
   if (::pipe(pipe) != 0) return {};
   pid_t child = ::fork();
@@ -150,6 +153,16 @@ LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INF
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limits{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &limits);
+    if (openFiles) {
+      // Descriptors are numbered from the lowest free one: the highest open
+      // one bounds what the process holds.
+      rlim_t held = 0;
+      for (const auto& item : fs::directory_iterator("/proc/self/fd")) {
+        held = std::max<rlim_t>(held, std::stoul(item.path().filename().string()) + 1);
+      }
+      rlimit files{held + *openFiles, held + *openFiles};
+      ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     GoOn observer;
     OutputText output;
     int outcome = static_cast<int>(ExtractArchive(command, observer, output));
@@ -227,6 +240,53 @@ TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
   ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text;
   for (const test::TarMember& member : members) EXPECT_TRUE(ReadFile(Out(member.name)) == member.data) << member.name;
+}
+
+// Many small files, spread over many folders in the worst order for any
+// folder kept open (each entry in another folder than the one before): what
+// the extraction holds open stays within a few dozen descriptors, fresh and
+// over a tree that holds half of the files.
+TEST_F(Extractor, DescriptorsStayFewWhateverTheArchivesShape) {
+  const char kScript[] = R"(
+import io, sys, tarfile
+files, folders, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+with tarfile.open(out, 'w', format=tarfile.GNU_FORMAT) as tar:
+    for i in range(files):
+        data = b'%010d' % i
+        info = tarfile.TarInfo('d%d/f%d.txt' % (i % folders, i))
+        info.size = len(data)
+        tar.addfile(info, io.BytesIO(data))
+)";
+  const struct {
+    int files;
+    int folders;
+    int before;  // of the files, on disk before: every other one
+  } cases[] = {{6000, 600, 0}, {6000, 600, 3000}, {1500, 1500, 1500}};
+  constexpr rlim_t kFewDozen = 64;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " files in " + std::to_string(c.folders) + " folders, " +
+                 std::to_string(c.before) + " there before");
+    fs::path archive = work_.path() / "many.tar";
+    ASSERT_EQ(test::RunTool({"python3", "-c", kScript, std::to_string(c.files), std::to_string(c.folders),
+                             archive.string()},
+                            work_.path()),
+              0);
+    fs::remove_all(Out(""));
+    for (int i = 0; i < c.before; ++i) {
+      int which = c.before == c.files ? i : 2 * i;
+      test::WriteFile(Out("d" + std::to_string(which % c.folders) + "/f" + std::to_string(which) + ".txt"), "old");
+    }
+    ExtractCommand command = Command();
+    command.archive = archive.string();
+    LimitedRun run = ExtractInChild(command, RLIM_INFINITY, kFewDozen);
+    ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+    EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text.substr(0, 2000);
+    for (int i : {0, 1, c.files / 2, c.files - 1}) {
+      char expected[16];
+      std::snprintf(expected, sizeof expected, "%010d", i);
+      EXPECT_EQ(ReadFile(Out("d" + std::to_string(i % c.folders) + "/f" + std::to_string(i) + ".txt")), expected);
+    }
+  }
 }
 
 TEST_F(FailingEntries, ADamagedEntryAfterAGoodOneLeavesNoPartialFile) {
