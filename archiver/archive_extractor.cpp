@@ -4,12 +4,14 @@
 #include <archive_entry.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "archiver/archive_reader.h"
 #include "archiver/entry_name.h"
@@ -164,6 +166,7 @@ class Extraction {
   }
 
   void NextEntry() {
+    messageOrder_ = entryIndex_;
     if (streamCheck_ && streamCheck_->state() == StreamCheck::State::kFailed) return StreamCheckFailed();
     archive_entry* entry = nullptr;
     int result = archive_read_next_header(reader_, &entry);
@@ -364,6 +367,7 @@ class Extraction {
     file.folder = std::move(folder);
     file.path = placement.path;
     file.entry = name;
+    file.order = messageOrder_;
     file.mode = archive_entry_perm(entry);
     file.data.reserve(static_cast<std::size_t>(archive_entry_size(entry)));
     bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
@@ -421,7 +425,7 @@ class Extraction {
   void AddReplacement(std::unique_ptr<StagedFile> file, const fs::path& path, const std::string& name,
                       std::int64_t size) {
     std::optional<ReplacementBatch::Failure> failure =
-        replacements_->Add(std::move(file), path, name, static_cast<std::uint64_t>(size), entryIndex_);
+        replacements_->Add(std::move(file), path, name, static_cast<std::uint64_t>(size), messageOrder_);
     if (failure) return FileError(failure->entry, failure->error);
     if (replacements_->Full() && !AwaitingStreamCheck()) PlaceReplacements();
   }
@@ -434,7 +438,10 @@ class Extraction {
   void PlaceReplacements() {
     if (!replacements_ || replacements_->empty()) return;
     if (streamCheck_ && streamCheck_->Wait() == StreamCheck::State::kFailed) return StreamCheckFailed();
-    for (const ReplacementBatch::Failure& failure : replacements_->Place()) FileError(failure.entry, failure.error);
+    for (const ReplacementBatch::Failure& failure : replacements_->Place()) {
+      AddErrorOf(failure.order, Gbk(failure.entry) + " : " + Gbk(failure.error.message()));
+    }
+    ReleaseMessages();
   }
 
   // The archive's data is damaged: nothing waiting replaces an old file,
@@ -442,9 +449,9 @@ class Extraction {
   void StreamCheckFailed() {
     if (replacements_) replacements_->Drop();
     stopped_ = true;
-    if (streamCheckReported_) return;
+    if (!streamCheckReported_) AddError(command_.archive + " : Data Error : " + Gbk(streamCheck_->error()));
     streamCheckReported_ = true;
-    AddError(command_.archive + " : Data Error : " + Gbk(streamCheck_->error()));
+    ReleaseMessages();
   }
 
   // Folders, links and hard links, which carry no data of their own but in
@@ -475,11 +482,30 @@ class Extraction {
     AddError(Gbk(name) + " : " + Gbk(error.message()));
   }
 
-  // Every message comes after those of the entries before it, also of the
-  // files still on the writer's thread.
-  void AddError(const std::string& text) {
+  // A message of the entry at hand (or of the file whose outcome is at hand).
+  void AddError(const std::string& text) { AddErrorOf(messageOrder_, text); }
+
+  // Every message comes after those of the entries before it: of the files
+  // still on the writer's threads, and of the files waiting to replace
+  // others, whose failures are known only once their batch is placed (the
+  // messages that come meanwhile wait for it).
+  void AddErrorOf(std::size_t order, const std::string& text) {
     DrainNewFiles();
-    output_.AddError(text);
+    if (!held_.empty() || (replacements_ && !replacements_->empty())) {
+      held_.push_back({order, text});
+    } else {
+      output_.AddError(text);
+    }
+  }
+
+  // Writes the messages held, in the order of their entries, once no file
+  // waits to replace another.
+  void ReleaseMessages() {
+    if (replacements_ && !replacements_->empty()) return;
+    std::stable_sort(held_.begin(), held_.end(),
+                     [](const HeldMessage& a, const HeldMessage& b) { return a.order < b.order; });
+    for (const HeldMessage& message : held_) output_.AddError(message.text);
+    held_.clear();
   }
 
   // A small new file in overwrite mode: its data is read here and it is
@@ -517,6 +543,7 @@ class Extraction {
 
   // A name that was taken meanwhile is met as the overwrite mode says.
   void OnNewFilePlaced(PlacedFile& placed) {
+    std::size_t entryAtHand = std::exchange(messageOrder_, placed.file.order);
     filesToBe_.erase(filesToBe_.find(placed.file.path.native()));
     if (placed.staged) {
       std::optional<Placement> placement = OverExisting(placed.file.path);
@@ -524,6 +551,7 @@ class Extraction {
     } else if (placed.error) {
       FileError(placed.file.entry, placed.error);
     }
+    messageOrder_ = entryAtHand;
   }
 
   // Hands the entry's data to `write` block by block; true when all of it
@@ -581,6 +609,7 @@ class Extraction {
     }
     // Success needs the whole stream read and its check passed.
     if (!aborted_ && streamCheck_ && streamCheck_->Wait() == StreamCheck::State::kFailed) StreamCheckFailed();
+    ReleaseMessages();
     CleanUp();
     if (writer_) archive_write_close(writer_.get());
     if (aborted_) {
@@ -621,6 +650,12 @@ class Extraction {
   ExtractProgress progress_;
   std::uint64_t files_ = 0;
   std::size_t entryIndex_ = 0;  // of the header being read, from 0
+  std::size_t messageOrder_ = 0;  // of the entry whose messages are made
+  struct HeldMessage {
+    std::size_t order;
+    std::string text;
+  };
+  std::vector<HeldMessage> held_;  // until the waiting replacements are placed
   bool aborted_ = false;
   bool stopped_ = false;
 };

@@ -227,6 +227,42 @@ TEST_F(Extractor, SmallFilesLandInTheOrderOfTheEntries) {
   EXPECT_FALSE(fs::exists(Out("big.txt")));
 }
 
+// A file that replaces another fails only when its batch is placed, long
+// after the entries that follow it were read: its message still comes
+// before theirs, also where replacements wait for a compressed stream's
+// check.
+TEST_F(Extractor, MessagesComeInTheOrderOfTheEntries) {
+  fs::path tar = test::MakeTypedTar(work_.path() / "order.tar", {{'0', "a.txt", "", "a"},
+                                                                 {'0', "x/y", "", "a file over a folder"},
+                                                                 {'0', "../evil.txt", "", "out"},
+                                                                 {'0', "z/w", "", "a file over a folder"},
+                                                                 {'0', "b.txt", "", "b"}});
+  ASSERT_EQ(test::RunTool({"gzip", "-k", "-f", tar.string()}, work_.path()), 0);
+  for (const char* archive : {"order.tar", "order.tar.gz"}) {
+    SCOPED_TRACE(archive);
+    fs::remove_all(Out(""));
+    fs::create_directories(Out("x/y"));
+    fs::create_directories(Out("z/w"));
+    test::WriteFile(Out("a.txt"), "old");
+    ExtractCommand command = Command();
+    command.archive = (work_.path() / archive).string();
+    GoOn observer;
+    OutputText output;
+    EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors);
+    std::string text = output.Render(4096);
+    std::size_t first = text.find("ERROR: x/y : ");
+    std::size_t second = text.find("ERROR: Dangerous path refused : ../evil.txt");
+    std::size_t third = text.find("ERROR: z/w : ");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    ASSERT_NE(third, std::string::npos) << text;
+    EXPECT_LT(first, second) << text;
+    EXPECT_LT(second, third) << text;
+    EXPECT_EQ(ReadFile(Out("a.txt")), "a");
+    EXPECT_EQ(ReadFile(Out("b.txt")), "b");
+  }
+}
+
 // Files of the largest size written beside the reading fill the memory
 // set aside for them long before the writing threads' share of files.
 TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
