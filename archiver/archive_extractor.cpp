@@ -385,7 +385,7 @@ class Extraction {
     file.modified = ModifiedOf(entry);
     if (!newFiles_) newFiles_ = std::make_unique<NewFileWriter>();
     filesToBe_.insert(file.path.native());
-    OnNewFilesPlaced(newFiles_->Add(std::move(file)));
+    SettleWriterOutcomes(newFiles_->Add(std::move(file)));
   }
 
   // The folder `path` open, kept for the files that follow in it (archives
@@ -516,19 +516,19 @@ class Extraction {
            archive_entry_size_is_set(entry) && archive_entry_size(entry) <= kSmallFile;
   }
 
-  // Waits for the files on the writer's thread and deals with what became
+  // Waits for the files on the writer's threads and deals with what became
   // of them, in their order.
   void DrainNewFiles() {
-    if (!newFiles_ || drainingNewFiles_) return;
-    drainingNewFiles_ = true;
-    for (PlacedFile& placed : newFiles_->TakeAll()) OnNewFilePlaced(placed);
-    drainingNewFiles_ = false;
+    if (newFiles_ && !settlingOutcomes_) SettleWriterOutcomes(newFiles_->TakeAll());
   }
 
-  void OnNewFilesPlaced(std::vector<PlacedFile> placed) {
-    drainingNewFiles_ = true;
-    for (PlacedFile& file : placed) OnNewFilePlaced(file);
-    drainingNewFiles_ = false;
+  // Deals with what became of files handed to the writer, in their order.
+  // A message made meanwhile takes no further outcome from the writer (see
+  // AddErrorOf): those come after these.
+  void SettleWriterOutcomes(std::vector<PlacedFile> outcomes) {
+    settlingOutcomes_ = true;
+    for (PlacedFile& outcome : outcomes) SettleNewFile(outcome);
+    settlingOutcomes_ = false;
   }
 
   // True when `path` or a folder on its way is the place of a file on the
@@ -541,8 +541,9 @@ class Extraction {
     return false;
   }
 
-  // A name that was taken meanwhile is met as the overwrite mode says.
-  void OnNewFilePlaced(PlacedFile& placed) {
+  // One outcome: a name that was taken meanwhile is met as the overwrite
+  // mode says.
+  void SettleNewFile(PlacedFile& placed) {
     std::size_t entryAtHand = std::exchange(messageOrder_, placed.file.order);
     filesToBe_.erase(filesToBe_.find(placed.file.path.native()));
     if (placed.staged) {
@@ -640,7 +641,7 @@ class Extraction {
   std::unique_ptr<StreamCheck> streamCheck_;     // for a compressed stream
   bool streamCheckReported_ = false;
   std::unique_ptr<NewFileWriter> newFiles_;  // made for the first small file
-  bool drainingNewFiles_ = false;
+  bool settlingOutcomes_ = false;  // of files handed to the writer
   std::unordered_multiset<std::string> filesToBe_;  // the places of the files on its thread
   // The folders that files went to lately, by path.
   std::map<fs::path, std::shared_ptr<StagingFolder>> stagingFolders_;
