@@ -4,7 +4,6 @@
 #include <archive_entry.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -14,12 +13,15 @@
 #include <utility>
 
 #include "archiver/archive_reader.h"
+#include "archiver/entry_kind.h"
 #include "archiver/entry_name.h"
 #include "archiver/entry_path.h"
 #include "archiver/entry_selection.h"
 #include "archiver/link_resolution.h"
 #include "archiver/made_links.h"
 #include "archiver/new_file_writer.h"
+#include "archiver/ordered_messages.h"
+#include "archiver/placement.h"
 #include "archiver/replacement_batch.h"
 #include "archiver/special_file.h"
 #include "archiver/staged_file.h"
@@ -40,52 +42,13 @@ using Writer = std::unique_ptr<archive, WriterCloser>;
 
 std::string Gbk(std::string_view utf8) { return platform::GbkFromNative(utf8); }
 
-bool IsCountedFile(archive_entry* entry) {
-  return archive_entry_filetype(entry) == AE_IFREG && archive_entry_size_is_set(entry) &&
-         archive_entry_size(entry) > 0;
-}
-
-// A file with data of its own: written through a temporary file. Hard links
-// and everything else go through libarchive's writer.
-bool IsPlainFile(archive_entry* entry) {
-  return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
-         archive_entry_hardlink_utf8(entry) == nullptr;
-}
-
-// A pax hard link may carry data of its own. Written as a link, the data
-// would go into the file that the link names, past the overwrite mode and
-// the temporary; it is taken as a file of the entry's own name instead.
-void TakeHardLinkWithDataAsFile(archive_entry* entry) {
-  if (archive_entry_hardlink(entry) == nullptr || !archive_entry_size_is_set(entry) || archive_entry_size(entry) <= 0) {
-    return;
-  }
-  archive_entry_set_hardlink(entry, nullptr);
-  archive_entry_set_filetype(entry, AE_IFREG);
-}
-
 // Files up to this size are written on the writer's thread from memory.
 constexpr std::int64_t kSmallFile = 1 << 20;
-
-// A name beside `path` that nothing uses yet: "name_1.ext", "name_2.ext", ...
-fs::path FreeName(const fs::path& path) {
-  std::error_code error;
-  for (int n = 1;; ++n) {
-    fs::path candidate = path.parent_path() / (path.stem().string() + "_" + std::to_string(n) + path.extension().string());
-    if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
-  }
-}
 
 std::error_code WriterError(archive* writer) {
   int code = archive_errno(writer);
   return {code > 0 ? code : EIO, std::generic_category()};
 }
-
-// Where an entry goes under the overwrite mode.
-struct Placement {
-  fs::path path;
-  bool moveExistingAside = false;  // the file on disk gets a free name first
-  bool replace = false;            // the new file takes the place of what is there
-};
 
 class Extraction {
  public:
@@ -93,6 +56,7 @@ class Extraction {
       : command_(command),
         observer_(observer),
         output_(output),
+        messages_(output),
         archivePath_(platform::NativeFromGbk(command.archive)),
         password_(platform::NativeFromGbk(command.password)),
         zipNames_(archivePath_),
@@ -218,7 +182,7 @@ class Extraction {
     }
     if (IsSpecialFile(entry, linked, name) || !LinksStayInside(entry, linked, *relative, name)) return;
     const bool plainFile = IsPlainFile(entry);
-    std::optional<Placement> placement = Destination(*relative);
+    std::optional<Placement> placement = PlacementFor(folder_ / *relative, command_.overwrite);
     if (!placement) return;
     // A file waiting to replace another lands before anything that may
     // stand at its place or lead to it.
@@ -291,37 +255,6 @@ class Extraction {
     return true;
   }
 
-  // Where the entry goes under the overwrite mode; empty to skip it.
-  std::optional<Placement> Destination(const fs::path& relative) {
-    fs::path destination = folder_ / relative;
-    // Overwriting needs no look at the disk first: the new entry replaces
-    // what stands there (and nothing is written through a link).
-    if (command_.overwrite == OverwriteMode::kOverwrite) return Placement{destination};
-    std::error_code error;
-    fs::file_status existing = fs::symlink_status(destination, error);
-    if (!fs::exists(existing) || fs::is_directory(existing)) return Placement{destination};
-    return OverExisting(destination);
-  }
-
-  // Where the entry goes when something stands at `destination`; empty to
-  // skip it. A folder there is never moved or renamed around: replacing it
-  // fails as an error of the entry.
-  std::optional<Placement> OverExisting(const fs::path& destination) {
-    std::error_code error;
-    if (fs::is_directory(fs::symlink_status(destination, error))) return Placement{destination, false, true};
-    switch (command_.overwrite) {
-      case OverwriteMode::kOverwrite:
-        break;
-      case OverwriteMode::kSkipExisting:
-        return std::nullopt;
-      case OverwriteMode::kRenameExtracted:
-        return Placement{FreeName(destination)};
-      case OverwriteMode::kRenameExisting:
-        return Placement{destination, true};
-    }
-    return Placement{destination, false, true};
-  }
-
   bool MoveExistingAside(const fs::path& destination) {
     std::error_code error;
     fs::path aside = FreeName(destination);
@@ -348,16 +281,6 @@ class Extraction {
     std::optional<std::int64_t> size = SizeOf(entry);
     if ((error = file->Finish(size, ModifiedOf(entry)))) return FileError(name, error);
     PlaceFile(std::move(file), name, placement, size.value_or(0));
-  }
-
-  static std::optional<std::int64_t> SizeOf(archive_entry* entry) {
-    if (!archive_entry_size_is_set(entry)) return std::nullopt;
-    return archive_entry_size(entry);
-  }
-
-  static std::optional<timespec> ModifiedOf(archive_entry* entry) {
-    if (!archive_entry_mtime_is_set(entry)) return std::nullopt;
-    return timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
   }
 
   // Reads the whole file into memory and hands it to the writer's thread.
@@ -413,7 +336,7 @@ class Extraction {
         if (error) FileError(name, error);
         return;
       }
-      std::optional<Placement> again = OverExisting(placement.path);
+      std::optional<Placement> again = PlacementOverExisting(placement.path, command_.overwrite);
       if (!again) return;
       placement = *again;
     }
@@ -491,21 +414,13 @@ class Extraction {
   // messages that come meanwhile wait for it).
   void AddErrorOf(std::size_t order, const std::string& text) {
     DrainNewFiles();
-    if (!held_.empty() || (replacements_ && !replacements_->empty())) {
-      held_.push_back({order, text});
-    } else {
-      output_.AddError(text);
-    }
+    messages_.Add(order, text, replacements_ && !replacements_->empty());
   }
 
   // Writes the messages held, in the order of their entries, once no file
   // waits to replace another.
   void ReleaseMessages() {
-    if (replacements_ && !replacements_->empty()) return;
-    std::stable_sort(held_.begin(), held_.end(),
-                     [](const HeldMessage& a, const HeldMessage& b) { return a.order < b.order; });
-    for (const HeldMessage& message : held_) output_.AddError(message.text);
-    held_.clear();
+    if (!replacements_ || replacements_->empty()) messages_.Release();
   }
 
   // A small new file in overwrite mode: its data is read here and it is
@@ -547,7 +462,7 @@ class Extraction {
     std::size_t entryAtHand = std::exchange(messageOrder_, placed.file.order);
     filesToBe_.erase(filesToBe_.find(placed.file.path.native()));
     if (placed.staged) {
-      std::optional<Placement> placement = OverExisting(placed.file.path);
+      std::optional<Placement> placement = PlacementOverExisting(placed.file.path, command_.overwrite);
       if (placement) PlaceFile(std::move(placed.staged), placed.file.entry, *placement, placed.file.size.value_or(0));
     } else if (placed.error) {
       FileError(placed.file.entry, placed.error);
@@ -630,6 +545,7 @@ class Extraction {
   const ExtractCommand& command_;
   ExtractionObserver& observer_;
   OutputText& output_;
+  OrderedMessages messages_;  // errors, in entry order
   std::string archivePath_;  // native
   std::string password_;     // native
   ZipHeaderNames zipNames_;  // read only when a name does not decode
@@ -652,11 +568,6 @@ class Extraction {
   std::uint64_t files_ = 0;
   std::size_t entryIndex_ = 0;  // of the header being read, from 0
   std::size_t messageOrder_ = 0;  // of the entry whose messages are made
-  struct HeldMessage {
-    std::size_t order;
-    std::string text;
-  };
-  std::vector<HeldMessage> held_;  // until the waiting replacements are placed
   bool aborted_ = false;
   bool stopped_ = false;
 };
