@@ -186,9 +186,15 @@ class Extraction {
     if (!placement) return;
     // A file waiting to replace another lands before anything that may
     // stand at its place or lead to it.
-    if (!plainFile && (archive_entry_filetype(entry) != AE_IFDIR || replacements_->Holds(placement->path))) {
-      PlaceReplacements();
+    const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
+    if (!plainFile && (!folder || replacements_->Holds(placement->path))) PlaceReplacements();
+    // A link over what stands there replaces it as a file does: only once
+    // the stream it came from has passed its check.
+    std::error_code error;
+    if (!plainFile && !folder && AwaitingStreamCheck() && fs::exists(fs::symlink_status(placement->path, error))) {
+      StreamCheckPassed();
     }
+    if (stopped_) return;
     // Links and folders change what a folder's path leads to.
     if (!plainFile) stagingFolders_.clear();
     // Only a complete new file may push the one on disk aside.
@@ -359,12 +365,19 @@ class Extraction {
   // its check: waits for the check of a compressed stream; when it fails,
   // the replacements are dropped and the extraction stops.
   void PlaceReplacements() {
-    if (!replacements_ || replacements_->empty()) return;
-    if (streamCheck_ && streamCheck_->Wait() == StreamCheck::State::kFailed) return StreamCheckFailed();
+    if (!replacements_ || replacements_->empty() || !StreamCheckPassed()) return;
     for (const ReplacementBatch::Failure& failure : replacements_->Place()) {
       AddErrorOf(failure.order, Gbk(failure.entry) + " : " + Gbk(failure.error.message()));
     }
     ReleaseMessages();
+  }
+
+  // Waits for the check of a compressed stream (true without one); a
+  // failed one ends the extraction.
+  bool StreamCheckPassed() {
+    if (!streamCheck_ || streamCheck_->Wait() == StreamCheck::State::kPassed) return true;
+    StreamCheckFailed();
+    return false;
   }
 
   // The archive's data is damaged: nothing waiting replaces an old file,
@@ -524,7 +537,7 @@ class Extraction {
       PlaceReplacements();
     }
     // Success needs the whole stream read and its check passed.
-    if (!aborted_ && streamCheck_ && streamCheck_->Wait() == StreamCheck::State::kFailed) StreamCheckFailed();
+    if (!aborted_) StreamCheckPassed();
     ReleaseMessages();
     CleanUp();
     if (writer_) archive_write_close(writer_.get());

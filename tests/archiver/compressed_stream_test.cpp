@@ -56,9 +56,10 @@ class CompressedStream : public ::testing::Test {
  protected:
   void SetUp() override {
     files_ = {{"a.bin", RandomBytes(200000, 1)}, {"sub/b.bin", RandomBytes(300000, 2)}, {"c.txt", "small"}};
-    std::vector<test::TarMember> members;
+    // A link over a file replaces it as a file does; the last one lands
+    // only after the files waiting to replace others.
+    std::vector<test::TarMember> members = {{'2', "first-link", "c.txt"}};
     for (const auto& [name, data] : files_) members.push_back({'0', name, "", data});
-    // A link lands only after the files waiting to replace others.
     members.push_back({'2', "link", "c.txt"});
     fs::path tar = test::MakeTypedTar(work_.path() / "t.tar", members);
     // Zeros past the tar's end marker, as a tape's record size leaves them:
@@ -117,6 +118,7 @@ TEST_F(CompressedStream, AFlippedByteFailsTheRunAndReplacesNothing) {
         fs::remove_all(Out());
         if (overExisting) {
           for (const auto& [name, data] : files_) test::WriteFile(Out() / name, "old " + name);
+          for (const char* link : {"first-link", "link"}) test::WriteFile(Out() / link, "old file");
         }
         auto [outcome, text] = Extract(damaged);
         EXPECT_NE(outcome, ExtractOutcome::kOk) << text;
@@ -124,6 +126,9 @@ TEST_F(CompressedStream, AFlippedByteFailsTheRunAndReplacesNothing) {
         EXPECT_EQ(text.find("Everything is Ok"), std::string::npos) << text;
         if (overExisting) {
           for (const auto& [name, data] : files_) EXPECT_TRUE(ReadFile(Out() / name) == "old " + name) << name << " was replaced";
+          for (const char* link : {"first-link", "link"}) {
+            EXPECT_FALSE(fs::is_symlink(Out() / link)) << link << " was replaced";
+          }
         }
         EXPECT_EQ(TemporariesUnder(Out()), std::vector<std::string>{});
       }
