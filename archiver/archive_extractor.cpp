@@ -16,6 +16,7 @@
 #include "archiver/entry_kind.h"
 #include "archiver/entry_name.h"
 #include "archiver/entry_path.h"
+#include "archiver/entry_refusal.h"
 #include "archiver/entry_selection.h"
 #include "archiver/link_resolution.h"
 #include "archiver/made_links.h"
@@ -23,7 +24,6 @@
 #include "archiver/ordered_messages.h"
 #include "archiver/placement.h"
 #include "archiver/replacement_batch.h"
-#include "archiver/special_file.h"
 #include "archiver/staged_file.h"
 #include "archiver/stream_check.h"
 #include "archiver/utf8_locale.h"
@@ -171,7 +171,7 @@ class Extraction {
     std::optional<OnDisk> linked;
     if (const char* hardlink = archive_entry_hardlink_utf8(entry)) {
       std::optional<fs::path> target = SafeEntryPath(hardlink);
-      if (!target || *target == ".") return (void)RefuseLink(name, hardlink);
+      if (!target || *target == ".") return AddError(LinkRefusal(name, hardlink));
       // Looked up without a step beyond any link: what lies there is no
       // business of the archive's, and the message tells nothing of it.
       linked = LookUpWithoutLinks(folder_, *target);
@@ -180,7 +180,9 @@ class Extraction {
       }
       archive_entry_set_hardlink_utf8(entry, (folder_ / *target).c_str());
     }
-    if (IsSpecialFile(entry, linked, name) || !LinksStayInside(entry, linked, *relative, name)) return;
+    std::optional<std::string> refusal = SpecialFileRefusal(entry, linked, name);
+    if (!refusal) refusal = LinkLeadingOutRefusal(folder_, entry, linked, *relative, name);
+    if (refusal) return AddError(*refusal);
     const bool plainFile = IsPlainFile(entry);
     std::optional<Placement> placement = PlacementFor(folder_ / *relative, command_.overwrite);
     if (!placement) return;
@@ -222,43 +224,6 @@ class Extraction {
     fs::path folder;
     folders_.insert(folder);
     for (const fs::path& step : isFolder ? relative : relative.parent_path()) folders_.insert(folder /= step);
-  }
-
-  // Devices, FIFOs and sockets are never made, nor a hard link to one that
-  // stands in the folder (`linked`, for a hard link).
-  bool IsSpecialFile(archive_entry* entry, const std::optional<OnDisk>& linked, const std::string& name) {
-    const char* kind = SpecialFileKind(archive_entry_filetype(entry));
-    if (kind == nullptr && linked && linked->exists) kind = SpecialFileKind(linked->mode);
-    if (kind != nullptr) AddError(Gbk(name) + " : Special file refused (" + kind + ")");
-    return kind != nullptr;
-  }
-
-  // A symbolic link to `target` at `relative` resolves inside the folder,
-  // also through the links already on disk.
-  bool SymlinkStaysInside(const fs::path& relative, const std::string& target) {
-    return LinkStaysInside(relative, target) && ResolvesInsideOnDisk(folder_, relative.parent_path() / target);
-  }
-
-  bool RefuseLink(const std::string& name, const std::string& target) {
-    AddError("Dangerous link path was ignored : " + Gbk(name) + " -> " + Gbk(target));
-    return false;
-  }
-
-  // Symbolic links must resolve inside the folder, also through the links
-  // already on disk. A hard link names an entry inside it (`linked` on
-  // disk, pointed at by its place there); a hard link to a symbolic link
-  // makes another such link where it stands, and is judged as that link.
-  bool LinksStayInside(archive_entry* entry, const std::optional<OnDisk>& linked, const fs::path& relative,
-                       const std::string& name) {
-    const char* symlink = archive_entry_symlink_utf8(entry);
-    if (archive_entry_filetype(entry) == AE_IFLNK && (symlink == nullptr || !SymlinkStaysInside(relative, symlink))) {
-      return RefuseLink(name, symlink ? symlink : "");
-    }
-    if (linked && linked->exists && S_ISLNK(linked->mode) &&
-        !SymlinkStaysInside(relative, linked->symlinkTarget.string())) {
-      return RefuseLink(name, linked->symlinkTarget.string());
-    }
-    return true;
   }
 
   bool MoveExistingAside(const fs::path& destination) {
