@@ -321,6 +321,10 @@ class Extraction {
     std::optional<ReplacementBatch::Failure> failure =
         replacements_->Add(std::move(file), path, name, static_cast<std::uint64_t>(size), messageOrder_);
     if (failure) return FileError(failure->entry, failure->error);
+    PlaceReplacementsWhenFull();
+  }
+
+  void PlaceReplacementsWhenFull() {
     if (replacements_->Full() && !AwaitingStreamCheck()) PlaceReplacements();
   }
 
@@ -434,14 +438,15 @@ class Extraction {
     return false;
   }
 
-  // One outcome: a name that was taken meanwhile is met as the overwrite
-  // mode says.
+  // One outcome. Files are written beside only in the overwrite mode: one
+  // whose name was taken meanwhile replaces what took it.
   void SettleNewFile(PlacedFile& placed) {
     std::size_t entryAtHand = std::exchange(messageOrder_, placed.file.order);
     filesToBe_.erase(filesToBe_.find(placed.file.path.native()));
-    if (placed.staged) {
-      std::optional<Placement> placement = PlacementOverExisting(placed.file.path, command_.overwrite);
-      if (placement) PlaceFile(std::move(placed.staged), placed.file.entry, *placement, placed.file.size.value_or(0));
+    if (placed.keptAs) {
+      replacements_->AddKept(placed.file.path, std::move(*placed.keptAs), placed.file.entry,
+                             static_cast<std::uint64_t>(placed.file.size.value_or(0)), messageOrder_);
+      PlaceReplacementsWhenFull();
     } else if (placed.error) {
       FileError(placed.file.entry, placed.error);
     }

@@ -148,11 +148,19 @@ PlacedFile NewFileWriter::Write(NewFile file) {
 }
 
 void NewFileWriter::Place(PlacedFile& placed) {
-  // A file whose name was taken keeps its folder through its staged file.
   placed.file.folder.reset();
   if (!placed.staged) return;
-  placed.error = placed.staged->PlaceNew(placed.file.path.filename().string());
-  if (placed.error != std::errc::file_exists) placed.staged.reset();
+  std::error_code error = placed.staged->PlaceNew(placed.file.path.filename().string());
+  if (error == std::errc::file_exists) {
+    // Closed, it holds no descriptor however long the extraction takes to
+    // come for it; its data is already on its way to the disk.
+    placed.staged->StartWriteback();
+    std::string temporary;
+    error = placed.staged->KeepUnderTemporaryName(temporary);
+    if (!error) placed.keptAs = std::move(temporary);
+  }
+  placed.error = error;
+  placed.staged.reset();
 }
 
 }  // namespace zorvek::archiver

@@ -4,8 +4,9 @@
 // about as much as the decoding, and the two need not wait for each other.
 //
 // A file is handed over whole, its data in memory, and the thread places it
-// only under a free name: a name already taken comes back with the file
-// still unnamed, for the extraction to decide as the overwrite mode says.
+// only under a free name: where the name is taken already, the file comes
+// back kept, closed, under a temporary name beside it, for the extraction
+// to place over what stands there.
 // Outcomes come back in the order the files were handed over, so that the
 // extraction reports them where it would have reported a file written in
 // line. Nothing of the extraction's other state is touched by the threads.
@@ -56,8 +57,9 @@ struct NewFile {
 // What became of a file handed over.
 struct PlacedFile {
   NewFile file;                        // its data and its folder dropped
-  std::error_code error;               // the file is lost; file_exists: see below
-  std::unique_ptr<StagedFile> staged;  // whole but unnamed: its name was taken
+  std::error_code error;               // the file is lost
+  std::optional<std::string> keptAs;   // whole, its name was taken: kept under this temporary name
+  std::unique_ptr<StagedFile> staged;  // between its making and its naming
 };
 
 class NewFileWriter {

@@ -40,10 +40,16 @@ std::optional<ReplacementBatch::Failure> ReplacementBatch::Add(std::unique_ptr<S
   file->StartWriteback();
   std::string temporary;
   if (std::error_code error = file->KeepUnderTemporaryName(temporary)) return Failure{entry, error, order};
-  waiting_.push_back({path.parent_path().lexically_relative(root_), temporary, path.filename().string(), entry, order});
+  AddKept(path, std::move(temporary), entry, size, order);
+  return std::nullopt;
+}
+
+void ReplacementBatch::AddKept(const fs::path& path, std::string temporary, const std::string& entry,
+                               std::uint64_t size, std::size_t order) {
+  waiting_.push_back(
+      {path.parent_path().lexically_relative(root_), std::move(temporary), path.filename().string(), entry, order});
   paths_.insert(path);
   bytes_ += size;
-  return std::nullopt;
 }
 
 bool ReplacementBatch::Full() const { return waiting_.size() >= kMaxFiles || bytes_ >= kMaxBytes; }

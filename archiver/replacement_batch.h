@@ -41,6 +41,10 @@ class ReplacementBatch {
   // entries for messages. A file that cannot be kept is a failure at once.
   std::optional<Failure> Add(std::unique_ptr<StagedFile> file, const std::filesystem::path& path,
                              const std::string& entry, std::uint64_t size, std::size_t order);
+  // The same for a file kept already under the temporary name `temporary`
+  // beside `path` (its writeback started).
+  void AddKept(const std::filesystem::path& path, std::string temporary, const std::string& entry, std::uint64_t size,
+               std::size_t order);
 
   bool empty() const { return waiting_.empty(); }
   // Enough files or bytes wait to place them.

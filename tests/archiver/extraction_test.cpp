@@ -279,15 +279,17 @@ TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
 }
 
 // Many small files, spread over many folders in the worst order for any
-// folder kept open (each entry in another folder than the one before): what
-// the extraction holds open stays within a few dozen descriptors, fresh and
-// over a tree that holds half of the files.
+// folder kept open (each entry in another folder than the one before), or
+// in long runs through a few folders: what the extraction holds open stays
+// within a few dozen descriptors, fresh and over a tree that holds half or
+// all of the files.
 TEST_F(Extractor, DescriptorsStayFewWhateverTheArchivesShape) {
   const char kScript[] = R"(
 import io, sys, tarfile
-files, folders, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+files, folders, runs, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3] == 'runs', sys.argv[4]
+order = sorted(range(files), key=lambda i: (i % folders, i)) if runs else range(files)
 with tarfile.open(out, 'w', format=tarfile.GNU_FORMAT) as tar:
-    for i in range(files):
+    for i in order:
         data = b'%010d' % i
         info = tarfile.TarInfo('d%d/f%d.txt' % (i % folders, i))
         info.size = len(data)
@@ -297,14 +299,15 @@ with tarfile.open(out, 'w', format=tarfile.GNU_FORMAT) as tar:
     int files;
     int folders;
     int before;  // of the files, on disk before: every other one
-  } cases[] = {{6000, 600, 0}, {6000, 600, 3000}, {1500, 1500, 1500}};
+    bool runs;   // the entries go folder by folder
+  } cases[] = {{6000, 600, 0, false}, {6000, 600, 3000, false}, {1500, 1500, 1500, false}, {2000, 2, 2000, true}};
   constexpr rlim_t kFewDozen = 64;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.files) + " files in " + std::to_string(c.folders) + " folders, " +
                  std::to_string(c.before) + " there before");
     fs::path archive = work_.path() / "many.tar";
     ASSERT_EQ(test::RunTool({"python3", "-c", kScript, std::to_string(c.files), std::to_string(c.folders),
-                             archive.string()},
+                             c.runs ? "runs" : "mixed", archive.string()},
                             work_.path()),
               0);
     fs::remove_all(Out(""));
