@@ -33,23 +33,18 @@ NewFileWriter::~NewFileWriter() {
   namer_.join();
 }
 
-bool NewFileWriter::QueueFull() const {
-  return queued_.size() >= kMaxQueuedFiles || queuedBytes_ >= kMaxQueuedBytes || foldersInCare_ >= kMaxFolders;
-}
-
 std::vector<PlacedFile> NewFileWriter::Add(NewFile file) {
   std::unique_lock<std::mutex> lock(mutex_);
-  file.startsRun = file.folder.get() != lastFolder_;
   // A file in the folder of the one before adds no folder.
-  if (file.startsRun && QueueFull()) {
+  file.startsRun = file.folder.get() != lastFolder_;
+  auto room = [&] {
+    return queued_.size() < kMaxQueuedFiles && queuedBytes_ < kMaxQueuedBytes &&
+           (!file.startsRun || foldersInCare_ < kMaxFolders);
+  };
+  if (!room()) {
     waitingForRoom_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return !QueueFull(); });
-    waitingForRoom_ = false;
-  } else if (!file.startsRun && (queued_.size() >= kMaxQueuedFiles || queuedBytes_ >= kMaxQueuedBytes)) {
-    waitingForRoom_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return queued_.size() < kMaxQueuedFiles && queuedBytes_ < kMaxQueuedBytes; });
+    changed_.wait(lock, room);
     waitingForRoom_ = false;
   }
   lastFolder_ = file.folder.get();

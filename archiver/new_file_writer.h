@@ -82,7 +82,6 @@ class NewFileWriter {
   // by side.
   void Make();
   void Name();
-  bool QueueFull() const;
   bool MakerWanted() const;
   static PlacedFile Write(NewFile file);
   static void Place(PlacedFile& placed);
