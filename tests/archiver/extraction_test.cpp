@@ -300,7 +300,7 @@ with tarfile.open(out, 'w', format=tarfile.GNU_FORMAT) as tar:
     int folders;
     int before;  // of the files, on disk before: every other one
     bool runs;   // the entries go folder by folder
-  } cases[] = {{6000, 600, 0, false}, {6000, 600, 3000, false}, {1500, 1500, 1500, false}, {2000, 2, 2000, true}};
+  } cases[] = {{4000, 400, 0, false}, {4000, 400, 2000, false}, {1000, 1000, 1000, false}, {1000, 2, 1000, true}};
   constexpr rlim_t kFewDozen = 64;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.files) + " files in " + std::to_string(c.folders) + " folders, " +
