@@ -13,8 +13,10 @@ constexpr std::size_t kMaxQueuedFiles = 128;
 constexpr std::size_t kMaxQueuedBytes = 16u << 20;
 // The folders that the files in the writer's care lie in, each open.
 constexpr std::size_t kMaxFolders = 8;
-// Files open between their making and their naming.
-constexpr std::size_t kMaxOpenFiles = 16;
+// Files open between their making and their naming, and the files made at
+// a time: half of them, so that one half is made while the other is named.
+constexpr std::size_t kMaxOpenFiles = 32;
+constexpr std::size_t kMakeAtATime = kMaxOpenFiles / 2;
 // The thread is woken for a run of files, not for each: waking a thread
 // costs about as much as writing a small file.
 constexpr std::size_t kWakeFiles = 32;
@@ -70,7 +72,7 @@ std::vector<PlacedFile> NewFileWriter::TakeAll() {
 
 bool NewFileWriter::MakerWanted() const {
   bool wanted = queued_.size() >= kWakeFiles || ((draining_ || waitingForRoom_ || ending_) && !queued_.empty());
-  return wanted && openFiles_ < kMaxOpenFiles;
+  return wanted && openFiles_ + kMakeAtATime <= kMaxOpenFiles;
 }
 
 void NewFileWriter::Make() {
@@ -78,8 +80,7 @@ void NewFileWriter::Make() {
   while (true) {
     changed_.wait(lock, [this] { return MakerWanted() || (ending_ && queued_.empty()); });
     if (queued_.empty()) break;  // ending
-    // As many as may be open at once.
-    std::size_t count = std::min(queued_.size(), kMaxOpenFiles - openFiles_);
+    std::size_t count = std::min(queued_.size(), kMakeAtATime);
     std::vector<NewFile> files;
     files.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
