@@ -64,8 +64,9 @@ int OpenNamed(int folder, mode_t mode, std::string& name) {
     name = NewTemporaryName();
     int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (file >= 0 || errno != EEXIST) {
-      // Held while it stands: a cleaner that cannot judge its name (another
-      // namespace) still passes it by.
+      // Held while it is open, a second guard beside its name: a cleaner
+      // passes a held file by. Kept closed for a batch of replacements, it
+      // is judged by its name alone, which only a gone process's fits.
       if (file >= 0) ::flock(file, LOCK_EX | LOCK_NB);
       return file;
     }

@@ -4,8 +4,9 @@
 // of it, far past the entries it covers, and a tar reader stops at its end
 // marker, which may come before the stream's end: so the archive is read
 // here once more, through every filter to the stream's real end. libarchive
-// verifies the checks of xz, bzip2, zstd and lz4 itself as it reads, but not
-// gzip's CRC-32 and length: those are checked here with zlib, every member.
+// verifies the checks of xz, bzip2 and zstd itself as it reads (a damaged
+// lzma stream fails its decoding), but not gzip's CRC-32 and length: those
+// are checked here with zlib, every member.
 #pragma once
 
 #include <atomic>
