@@ -17,7 +17,9 @@ using test::ReadFile;
 
 struct GoOn : ExtractionObserver {
   bool OnEntryBegin(const ExtractProgress&) override { return true; }
-  bool OnBlockWritten(const ExtractProgress&) override { return true; }
+  bool OnBlockWritten(const ExtractProgress&) override { return ++blocks != stopAtBlock; }
+  int blocks = 0;
+  int stopAtBlock = 0;  // the block whose report answers "stop"; 0: none
 };
 
 // Bytes that no compressor shrinks: a flipped byte in their compressed form
@@ -83,11 +85,12 @@ class CompressedStream : public ::testing::Test {
     return copy;
   }
 
-  std::pair<ExtractOutcome, std::string> Extract(const fs::path& archive) {
+  std::pair<ExtractOutcome, std::string> Extract(const fs::path& archive, int stopAtBlock = 0) {
     ExtractCommand command;
     command.archive = archive.string();
     command.outputFolder = Out().string();
     GoOn observer;
+    observer.stopAtBlock = stopAtBlock;
     OutputText output;
     ExtractOutcome outcome = ExtractArchive(command, observer, output);
     return {outcome, output.Render(1 << 16)};
@@ -133,6 +136,24 @@ TEST_F(CompressedStream, AFlippedByteFailsTheRunAndReplacesNothing) {
         EXPECT_EQ(TemporariesUnder(Out()), std::vector<std::string>{});
       }
     }
+  }
+}
+
+// A cancel leaves each old file as it was or whole and new, never a
+// temporary, whether or not the stream's check has passed by then.
+TEST_F(CompressedStream, ACancelOverATreeLeavesOldOrWholeFiles) {
+  fs::path packed = Compress("xz");
+  for (int stopAt : {1, 3, 6}) {
+    SCOPED_TRACE(stopAt);
+    fs::remove_all(Out());
+    for (const auto& [name, data] : files_) test::WriteFile(Out() / name, "old " + name);
+    auto [outcome, text] = Extract(packed, stopAt);
+    EXPECT_EQ(outcome, ExtractOutcome::kAborted) << text;
+    for (const auto& [name, data] : files_) {
+      std::string now = ReadFile(Out() / name);
+      EXPECT_TRUE(now == "old " + name || now == data) << name << " is neither the old file nor the whole new one";
+    }
+    EXPECT_EQ(TemporariesUnder(Out()), std::vector<std::string>{});
   }
 }
 
