@@ -28,7 +28,12 @@ void FileLanding::FileError(const std::string& entry, const std::error_code& err
 void FileLanding::Place(std::unique_ptr<StagedFile> file, const std::string& entry, Placement placement,
                         std::int64_t size) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (placement.replace) return AddReplacement(std::move(file), placement.path, entry, size);
+    if (placement.replace) return AddReplacement(std::move(file), placement.path, entry, size, false);
+    // Data whose check has not passed pushes no old file from its name, and
+    // no file goes before one that waits for the same place.
+    if (placement.moveExistingAside && (AwaitingStreamCheck() || replacements_->Holds(placement.path))) {
+      return AddReplacement(std::move(file), placement.path, entry, size, true);
+    }
     if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return;
     std::error_code error = file->PlaceNew(placement.path.filename().string());
     if (error != std::errc::file_exists) {
@@ -96,9 +101,9 @@ void FileLanding::SettleNewFile(PlacedFile& placed) {
 // A file that replaces another waits for its batch, and while the check
 // of a compressed stream has not passed, for that check too.
 void FileLanding::AddReplacement(std::unique_ptr<StagedFile> file, const fs::path& path, const std::string& entry,
-                                 std::int64_t size) {
+                                 std::int64_t size, bool moveOldAside) {
   std::optional<ReplacementBatch::Failure> failure =
-      replacements_->Add(std::move(file), path, entry, static_cast<std::uint64_t>(size), messageOrder_);
+      replacements_->Add(std::move(file), path, entry, static_cast<std::uint64_t>(size), messageOrder_, moveOldAside);
   if (failure) return FileError(failure->entry, failure->error);
   PlaceReplacementsWhenFull();
 }
@@ -111,8 +116,12 @@ void FileLanding::PlaceReplacementsWhenFull() {
 // stops.
 void FileLanding::PlaceReplacements() {
   if (!replacements_ || replacements_->empty() || !StreamCheckPassed()) return;
-  for (const ReplacementBatch::Failure& failure : replacements_->Place()) {
-    AddErrorOf(failure.order, Gbk(failure.entry) + " : " + Gbk(failure.error.message()));
+  ReplacementBatch::Outcome outcome = replacements_->Place();
+  for (const ReplacementBatch::Outcome::Move& move : outcome.movedAside) links_.Moved(move.from, move.to);
+  for (const ReplacementBatch::Failure& failure : outcome.failures) {
+    AddErrorOf(failure.order, failure.notMovedAside
+                                  ? "Can not rename existing file " + Gbk(failure.notMovedAside->string())
+                                  : Gbk(failure.entry) + " : " + Gbk(failure.error.message()));
   }
   ReleaseMessages();
 }

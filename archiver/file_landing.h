@@ -2,7 +2,8 @@
 // what is told about them. A new file takes a free name at once (nothing to
 // lose there, so no wait for the disk), a small one on the writer's
 // threads; one that replaces a file waits for the next batch and, while the
-// check of a compressed stream has not passed, for that check too. When the
+// check of a compressed stream has not passed, for that check too, as does
+// one that would push an old file aside before that check. When the
 // check fails, the waiting files are dropped and the extraction stops.
 // Failures known only later (a batch placed, a file on the writer's
 // threads) are told where the entry's own messages would have been: every
@@ -91,7 +92,7 @@ class FileLanding {
 
  private:
   void AddReplacement(std::unique_ptr<StagedFile> file, const std::filesystem::path& path, const std::string& entry,
-                      std::int64_t size);
+                      std::int64_t size, bool moveOldAside);
   void PlaceReplacementsWhenFull();
   void StreamCheckFailed();
   void AddErrorOf(std::size_t order, const std::string& text);
