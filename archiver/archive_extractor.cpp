@@ -2,30 +2,25 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <unordered_set>
 #include <utility>
 
 #include "archiver/archive_reader.h"
+#include "archiver/disk_writer.h"
 #include "archiver/entry_kind.h"
 #include "archiver/entry_name.h"
-#include "archiver/entry_path.h"
 #include "archiver/entry_refusal.h"
 #include "archiver/entry_selection.h"
-#include "archiver/link_resolution.h"
+#include "archiver/file_landing.h"
 #include "archiver/made_links.h"
 #include "archiver/new_file_writer.h"
-#include "archiver/ordered_messages.h"
 #include "archiver/placement.h"
-#include "archiver/replacement_batch.h"
 #include "archiver/staged_file.h"
-#include "archiver/stream_check.h"
 #include "archiver/utf8_locale.h"
 #include "platform/native_text.h"
 
@@ -35,20 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct WriterCloser {
-  void operator()(archive* a) const { archive_write_free(a); }
-};
-using Writer = std::unique_ptr<archive, WriterCloser>;
-
 std::string Gbk(std::string_view utf8) { return platform::GbkFromNative(utf8); }
 
 // Files up to this size are written on the writer's thread from memory.
 constexpr std::int64_t kSmallFile = 1 << 20;
-
-std::error_code WriterError(archive* writer) {
-  int code = archive_errno(writer);
-  return {code > 0 ? code : EIO, std::generic_category()};
-}
 
 class Extraction {
  public:
@@ -56,23 +41,24 @@ class Extraction {
       : command_(command),
         observer_(observer),
         output_(output),
-        messages_(output),
         archivePath_(platform::NativeFromGbk(command.archive)),
         password_(platform::NativeFromGbk(command.password)),
         zipNames_(archivePath_),
-        selection_(NativePatterns(command), command.recurse) {}
+        selection_(NativePatterns(command), command.recurse),
+        landing_(output, command.archive, command.overwrite, madeLinks_) {}
 
   ExtractOutcome Run() {
     output_.AddLine("Extracting archive: " + command_.archive);
-    if (!PrepareFolder() || !CountTotal() || !OpenWriter()) return Finish();
+    if (!PrepareFolder() || !CountTotal()) return Finish();
+    writer_.emplace();
     std::string error;
     Reader reader = OpenReader(archivePath_, password_, error);
     if (!reader) {
-      AddError(command_.archive + " : " + Gbk(error));
+      landing_.AddError(command_.archive + " : " + Gbk(error));
       return Finish();
     }
     reader_ = reader.get();
-    while (!aborted_ && !stopped_) NextEntry();
+    while (!aborted_ && !Stopped()) NextEntry();
     return Finish();
   }
 
@@ -89,14 +75,14 @@ class Extraction {
     folder_ = fs::absolute(folder.empty() ? "." : folder, error);
     if (!error) fs::create_directories(folder_, error);
     if (error || !fs::is_directory(folder_, error)) {
-      AddError("Can not create output folder " + command_.outputFolder);
+      landing_.AddError("Can not create output folder " + command_.outputFolder);
       return false;
     }
     // Links along the folder's own path are the user's choice; resolving
     // them here keeps the guard against links inside the folder strict.
     folder_ = fs::canonical(folder_, error);
-    if (error) AddError("Can not open output folder " + command_.outputFolder);
-    if (!error) replacements_.emplace(folder_);
+    if (error) landing_.AddError("Can not open output folder " + command_.outputFolder);
+    if (!error) landing_.Open(folder_);
     return !error;
   }
 
@@ -106,11 +92,11 @@ class Extraction {
     std::string error;
     Reader reader = OpenReader(archivePath_, password_, error);
     if (!reader) {
-      AddError(command_.archive + " : Can not open the file as archive : " + Gbk(error));
+      landing_.AddError(command_.archive + " : Can not open the file as archive : " + Gbk(error));
       return false;
     }
     // A compressed stream: its check is read beside the whole extraction.
-    if (archive_filter_count(reader.get()) > 1) streamCheck_ = std::make_unique<StreamCheck>(archivePath_);
+    if (archive_filter_count(reader.get()) > 1) landing_.CheckStream(archivePath_);
     archive_entry* entry = nullptr;
     while (archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN) {
       if (IsCountedFile(entry) && selection_.Selects(DecodedEntryName(entry).value_or(""))) {
@@ -120,18 +106,13 @@ class Extraction {
     return true;
   }
 
-  bool OpenWriter() {
-    writer_.reset(archive_write_disk_new());
-    // Permissions pass through the umask (no set-id bits), owners are not
-    // restored; nothing is written through a link or with a ".." step.
-    archive_write_disk_set_options(writer_.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                      ARCHIVE_EXTRACT_SECURE_NODOTDOT);
-    return true;
-  }
+  // Nothing more is read: the archive ended, it or the disk failed for
+  // good, or its stream's check failed.
+  bool Stopped() const { return stopped_ || landing_.stopped(); }
 
   void NextEntry() {
-    messageOrder_ = entryIndex_;
-    if (streamCheck_ && streamCheck_->state() == StreamCheck::State::kFailed) return StreamCheckFailed();
+    landing_.BeginEntry(entryIndex_);
+    if (landing_.StreamCheckFailedSoFar()) return;
     archive_entry* entry = nullptr;
     int result = archive_read_next_header(reader_, &entry);
     if (result == ARCHIVE_EOF) {
@@ -139,7 +120,7 @@ class Extraction {
     } else if (result == ARCHIVE_RETRY) {
       return;
     } else if (result < ARCHIVE_WARN) {
-      AddError(Gbk(ErrorOf(reader_)));
+      landing_.AddError(Gbk(ErrorOf(reader_)));
       stopped_ = result == ARCHIVE_FATAL || !entry;
       if (!stopped_) ExtractEntry(entry);
     } else {
@@ -151,56 +132,44 @@ class Extraction {
   void ExtractEntry(archive_entry* entry) {
     std::optional<std::string> decoded = DecodedEntryName(entry);
     if (!decoded) {
-      return AddError("Can not decode the name of an entry : " +
-                              RawEntryNameHex(reader_, entry, zipNames_, entryIndex_));
+      return landing_.AddError("Can not decode the name of an entry : " +
+                               RawEntryNameHex(reader_, entry, zipNames_, entryIndex_));
     }
     const std::string& name = *decoded;
     if (!selection_.Selects(name)) return;
     TakeHardLinkWithDataAsFile(entry);
     // Whatever else the entry is, it may look at what the files before it
     // made: they land first.
-    if (!WrittenAside(entry)) DrainNewFiles();
-    std::optional<fs::path> relative = SafeEntryPath(name);
-    if (!relative) return AddError("Dangerous path refused : " + Gbk(name));
-    if (*relative == ".") return;
-    // Nothing is looked at or touched through a link: it may lead anywhere.
-    if (std::optional<fs::path> link = FirstLinkOnTheWay(folder_, *relative)) {
-      return AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(link->string()));
-    }
-    NoteFolders(*relative, archive_entry_filetype(entry) == AE_IFDIR);
-    std::optional<OnDisk> linked;
-    if (const char* hardlink = archive_entry_hardlink_utf8(entry)) {
-      std::optional<fs::path> target = SafeEntryPath(hardlink);
-      if (!target || *target == ".") return AddError(LinkRefusal(name, hardlink));
-      // Looked up without a step beyond any link: what lies there is no
-      // business of the archive's, and the message tells nothing of it.
-      linked = LookUpWithoutLinks(folder_, *target);
-      if (linked->linkOnTheWay) {
-        return AddError(Gbk(name) + " : Cannot extract through symlink " + Gbk(linked->linkOnTheWay->string()));
-      }
-      archive_entry_set_hardlink_utf8(entry, (folder_ / *target).c_str());
-    }
-    std::optional<std::string> refusal = SpecialFileRefusal(entry, linked, name);
-    if (!refusal) refusal = LinkLeadingOutRefusal(folder_, entry, linked, *relative, name);
-    if (refusal) return AddError(*refusal);
+    if (!WrittenAside(entry)) landing_.DrainNewFiles();
+    EntryPlace place = PlaceOfEntry(folder_, name);
+    if (place.refusal) return landing_.AddError(*place.refusal);
+    const fs::path& relative = place.relative;
+    if (relative == ".") return;
+    NoteFolders(relative, archive_entry_filetype(entry) == AE_IFDIR);
+    HardLinkTarget hardLink = TargetOfHardLink(folder_, entry, name);
+    std::optional<std::string> refusal = hardLink.refusal;
+    if (!refusal) refusal = SpecialFileRefusal(entry, hardLink.linked, name);
+    if (!refusal) refusal = LinkLeadingOutRefusal(folder_, entry, hardLink.linked, relative, name);
+    if (refusal) return landing_.AddError(*refusal);
     const bool plainFile = IsPlainFile(entry);
-    std::optional<Placement> placement = PlacementFor(folder_ / *relative, command_.overwrite);
+    std::optional<Placement> placement = PlacementFor(folder_ / relative, command_.overwrite);
     if (!placement) return;
     // A file waiting to replace another lands before anything that may
     // stand at its place or lead to it.
     const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
-    if (!plainFile && (!folder || replacements_->Holds(placement->path))) PlaceReplacements();
+    if (!plainFile && (!folder || landing_.HoldsReplacement(placement->path))) landing_.PlaceReplacements();
     // A link over what stands there replaces it as a file does: only once
     // the stream it came from has passed its check.
     std::error_code error;
-    if (!plainFile && !folder && AwaitingStreamCheck() && fs::exists(fs::symlink_status(placement->path, error))) {
-      StreamCheckPassed();
+    if (!plainFile && !folder && landing_.AwaitingStreamCheck() &&
+        fs::exists(fs::symlink_status(placement->path, error))) {
+      landing_.StreamCheckPassed();
     }
-    if (stopped_) return;
+    if (Stopped()) return;
     // Links and folders change what a folder's path leads to.
     if (!plainFile) stagingFolders_.clear();
     // Only a complete new file may push the one on disk aside.
-    if (placement->moveExistingAside && !plainFile && !MoveExistingAside(placement->path)) return;
+    if (placement->moveExistingAside && !plainFile && !landing_.MoveExistingAside(placement->path)) return;
 
     progress_.sourceName = name;
     progress_.destinationName = placement->path.string();
@@ -226,15 +195,6 @@ class Extraction {
     for (const fs::path& step : isFolder ? relative : relative.parent_path()) folders_.insert(folder /= step);
   }
 
-  bool MoveExistingAside(const fs::path& destination) {
-    std::error_code error;
-    fs::path aside = FreeName(destination);
-    fs::rename(destination, aside, error);
-    if (error) AddError("Can not rename existing file " + Gbk(destination.string()));
-    if (!error) madeLinks_.Moved(destination.lexically_relative(folder_), aside.lexically_relative(folder_));
-    return !error;
-  }
-
   // The data goes to a temporary file that takes the destination's name
   // only when it is whole: a failure leaves what stood there before.
   void WritePlainFile(archive_entry* entry, const std::string& name, const Placement& placement) {
@@ -244,14 +204,14 @@ class Extraction {
       return WriteAside(entry, name, placement, std::move(folder));
     }
     std::unique_ptr<StagedFile> file = folder ? StagedFile::Create(folder, archive_entry_perm(entry), error) : nullptr;
-    if (!file) return FileError(name, error);
+    if (!file) return landing_.FileError(name, error);
     bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
       return file->Write(block, size, offset);
     });
     if (!whole) return;
     std::optional<std::int64_t> size = SizeOf(entry);
-    if ((error = file->Finish(size, ModifiedOf(entry)))) return FileError(name, error);
-    PlaceFile(std::move(file), name, placement, size.value_or(0));
+    if ((error = file->Finish(size, ModifiedOf(entry)))) return landing_.FileError(name, error);
+    landing_.Place(std::move(file), name, placement, size.value_or(0));
   }
 
   // Reads the whole file into memory and hands it to the writer's thread.
@@ -261,32 +221,23 @@ class Extraction {
     file.folder = std::move(folder);
     file.path = placement.path;
     file.entry = name;
-    file.order = messageOrder_;
     file.mode = archive_entry_perm(entry);
     file.data.reserve(static_cast<std::size_t>(archive_entry_size(entry)));
     bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
-      // Parts that follow each other are written at once.
-      if (!file.blocks.empty() && file.blocks.back().offset + static_cast<std::int64_t>(file.blocks.back().size) == offset) {
-        file.blocks.back().size += size;
-      } else {
-        file.blocks.push_back({offset, size});
-      }
-      file.data.append(static_cast<const char*>(block), size);
+      file.Append(block, size, offset);
       return std::error_code();
     });
     if (!whole) return;
     file.size = SizeOf(entry);
     file.modified = ModifiedOf(entry);
-    if (!newFiles_) newFiles_ = std::make_unique<NewFileWriter>();
-    filesToBe_.insert(file.path.native());
-    SettleWriterOutcomes(newFiles_->Add(std::move(file)));
+    landing_.PlaceAside(std::move(file));
   }
 
   // The folder `path` open, kept for the files that follow in it (archives
   // may take turns between folders from one file to the next).
   std::shared_ptr<StagingFolder> StagingFolderFor(const fs::path& path, std::error_code& error) {
     // A folder made here may meet a file that is still to be named.
-    if (stagingFolders_.count(path) == 0 && NamesAFileToBe(path)) DrainNewFiles();
+    if (stagingFolders_.count(path) == 0 && landing_.NamesAFileToBe(path)) landing_.DrainNewFiles();
     std::shared_ptr<StagingFolder>& open = stagingFolders_[path];
     if (!open) open = StagingFolder::Open(folder_, path.lexically_relative(folder_), error);
     std::shared_ptr<StagingFolder> folder = open;
@@ -294,115 +245,22 @@ class Extraction {
     return folder;
   }
 
-  // A new file takes a free name at once (nothing to lose there, so no
-  // wait for the disk); one that replaces a file waits for the next batch.
-  // What stands at the name decides, at the moment the name is taken: a
-  // file that appeared meanwhile is met as the overwrite mode says.
-  void PlaceFile(std::unique_ptr<StagedFile> file, const std::string& name, Placement placement, std::int64_t size) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      if (placement.replace) return AddReplacement(std::move(file), placement.path, name, size);
-      if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return;
-      std::error_code error = file->PlaceNew(placement.path.filename().string());
-      if (error != std::errc::file_exists) {
-        if (error) FileError(name, error);
-        return;
-      }
-      std::optional<Placement> again = PlacementOverExisting(placement.path, command_.overwrite);
-      if (!again) return;
-      placement = *again;
-    }
-    FileError(name, std::make_error_code(std::errc::file_exists));
-  }
-
-  // A file that replaces another waits for its batch, and while the check
-  // of a compressed stream has not passed, for that check too.
-  void AddReplacement(std::unique_ptr<StagedFile> file, const fs::path& path, const std::string& name,
-                      std::int64_t size) {
-    std::optional<ReplacementBatch::Failure> failure =
-        replacements_->Add(std::move(file), path, name, static_cast<std::uint64_t>(size), messageOrder_);
-    if (failure) return FileError(failure->entry, failure->error);
-    PlaceReplacementsWhenFull();
-  }
-
-  void PlaceReplacementsWhenFull() {
-    if (replacements_->Full() && !AwaitingStreamCheck()) PlaceReplacements();
-  }
-
-  bool AwaitingStreamCheck() const { return streamCheck_ && streamCheck_->state() != StreamCheck::State::kPassed; }
-
-  // Places the waiting replacements once the data they came from has passed
-  // its check: waits for the check of a compressed stream; when it fails,
-  // the replacements are dropped and the extraction stops.
-  void PlaceReplacements() {
-    if (!replacements_ || replacements_->empty() || !StreamCheckPassed()) return;
-    for (const ReplacementBatch::Failure& failure : replacements_->Place()) {
-      AddErrorOf(failure.order, Gbk(failure.entry) + " : " + Gbk(failure.error.message()));
-    }
-    ReleaseMessages();
-  }
-
-  // Waits for the check of a compressed stream (true without one); a
-  // failed one ends the extraction.
-  bool StreamCheckPassed() {
-    if (!streamCheck_ || streamCheck_->Wait() == StreamCheck::State::kPassed) return true;
-    StreamCheckFailed();
-    return false;
-  }
-
-  // The archive's data is damaged: nothing waiting replaces an old file,
-  // and the run ends as failed.
-  void StreamCheckFailed() {
-    if (replacements_) replacements_->Drop();
-    stopped_ = true;
-    if (!streamCheckReported_) AddError(command_.archive + " : Data Error : " + Gbk(streamCheck_->error()));
-    streamCheckReported_ = true;
-    ReleaseMessages();
-  }
-
   // Folders, links and hard links, which carry no data of their own but in
   // rare tar forms; true when the entry was made.
   bool WriteThroughWriter(archive_entry* entry, const std::string& name, const fs::path& destination) {
-    archive_entry_set_pathname_utf8(entry, destination.c_str());
-    int result = archive_write_header(writer_.get(), entry);
+    int result = writer_->Begin(entry, destination);
     if (result < ARCHIVE_WARN) {
-      AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
+      landing_.AddError(Gbk(name) + " : " + Gbk(writer_->error()));
       stopped_ = result == ARCHIVE_FATAL;
       return false;
     }
     if (archive_entry_size(entry) > 0) {
       CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
-        // libarchive reports a failed write as a warning.
-        return archive_write_data_block(writer_.get(), block, size, offset) == ARCHIVE_OK
-                   ? std::error_code()
-                   : WriterError(writer_.get());
+        return writer_->Write(block, size, offset);
       });
     }
-    if (archive_write_finish_entry(writer_.get()) < ARCHIVE_WARN) {
-      AddError(Gbk(name) + " : " + Gbk(ErrorOf(writer_.get())));
-    }
+    if (writer_->End() < ARCHIVE_WARN) landing_.AddError(Gbk(name) + " : " + Gbk(writer_->error()));
     return true;
-  }
-
-  void FileError(const std::string& name, const std::error_code& error) {
-    AddError(Gbk(name) + " : " + Gbk(error.message()));
-  }
-
-  // A message of the entry at hand (or of the file whose outcome is at hand).
-  void AddError(const std::string& text) { AddErrorOf(messageOrder_, text); }
-
-  // Every message comes after those of the entries before it: of the files
-  // still on the writer's threads, and of the files waiting to replace
-  // others, whose failures are known only once their batch is placed (the
-  // messages that come meanwhile wait for it).
-  void AddErrorOf(std::size_t order, const std::string& text) {
-    DrainNewFiles();
-    messages_.Add(order, text, replacements_ && !replacements_->empty());
-  }
-
-  // Writes the messages held, in the order of their entries, once no file
-  // waits to replace another.
-  void ReleaseMessages() {
-    if (!replacements_ || replacements_->empty()) messages_.Release();
   }
 
   // A small new file in overwrite mode: its data is read here and it is
@@ -411,46 +269,6 @@ class Extraction {
   bool WrittenAside(archive_entry* entry) const {
     return command_.overwrite == OverwriteMode::kOverwrite && IsPlainFile(entry) &&
            archive_entry_size_is_set(entry) && archive_entry_size(entry) <= kSmallFile;
-  }
-
-  // Waits for the files on the writer's threads and deals with what became
-  // of them, in their order.
-  void DrainNewFiles() {
-    if (newFiles_ && !settlingOutcomes_) SettleWriterOutcomes(newFiles_->TakeAll());
-  }
-
-  // Deals with what became of files handed to the writer, in their order.
-  // A message made meanwhile takes no further outcome from the writer (see
-  // AddErrorOf): those come after these.
-  void SettleWriterOutcomes(std::vector<PlacedFile> outcomes) {
-    settlingOutcomes_ = true;
-    for (PlacedFile& outcome : outcomes) SettleNewFile(outcome);
-    settlingOutcomes_ = false;
-  }
-
-  // True when `path` or a folder on its way is the place of a file on the
-  // writer's thread.
-  bool NamesAFileToBe(const fs::path& path) const {
-    if (filesToBe_.empty()) return false;
-    for (fs::path step = path; step != folder_ && step.has_relative_path(); step = step.parent_path()) {
-      if (filesToBe_.count(step.native()) > 0) return true;
-    }
-    return false;
-  }
-
-  // One outcome. Files are written beside only in the overwrite mode: one
-  // whose name was taken meanwhile replaces what took it.
-  void SettleNewFile(PlacedFile& placed) {
-    std::size_t entryAtHand = std::exchange(messageOrder_, placed.file.order);
-    filesToBe_.erase(filesToBe_.find(placed.file.path.native()));
-    if (placed.keptAs) {
-      replacements_->AddKept(placed.file.path, std::move(*placed.keptAs), placed.file.entry,
-                             static_cast<std::uint64_t>(placed.file.size.value_or(0)), messageOrder_);
-      PlaceReplacementsWhenFull();
-    } else if (placed.error) {
-      FileError(placed.file.entry, placed.error);
-    }
-    messageOrder_ = entryAtHand;
   }
 
   // Hands the entry's data to `write` block by block; true when all of it
@@ -466,12 +284,12 @@ class Extraction {
       if (result == ARCHIVE_EOF) return true;
       // A warning here is a failed check of the data (a zip's CRC).
       if (result != ARCHIVE_OK) {
-        AddError(Gbk(name) + " : " + Gbk(ErrorOf(reader_)));
+        landing_.AddError(Gbk(name) + " : " + Gbk(ErrorOf(reader_)));
         stopped_ = result == ARCHIVE_FATAL;
         return false;
       }
       if (std::error_code error = write(block, size, offset)) {
-        FileError(name, error);
+        landing_.FileError(name, error);
         return false;
       }
       progress_.entryWritten += size;
@@ -488,29 +306,19 @@ class Extraction {
   void CleanUp() {
     for (const MadeLinks::Removal& removal : madeLinks_.RemoveThoseLeadingOut(folder_)) {
       if (removal.error) {
-        AddError(Gbk(removal.entry) + " : Dangerous link leads outside the folder and can not be removed : " +
-                         Gbk(removal.error.message()));
+        landing_.AddError(Gbk(removal.entry) + " : Dangerous link leads outside the folder and can not be removed : " +
+                          Gbk(removal.error.message()));
       } else {
-        AddError(Gbk(removal.entry) + " : Dangerous link removed, it leads outside the folder");
+        landing_.AddError(Gbk(removal.entry) + " : Dangerous link removed, it leads outside the folder");
       }
     }
     for (const fs::path& folder : folders_) StagedFile::RemoveStale(folder_, folder);
   }
 
   ExtractOutcome Finish() {
-    DrainNewFiles();
-    // Whole files wait for nothing but their batch, also after an abort,
-    // unless their stream's check is yet to pass: an abort does not wait.
-    if (aborted_ && AwaitingStreamCheck()) {
-      if (replacements_) replacements_->Drop();
-    } else {
-      PlaceReplacements();
-    }
-    // Success needs the whole stream read and its check passed.
-    if (!aborted_) StreamCheckPassed();
-    ReleaseMessages();
+    landing_.Finish(aborted_);
     CleanUp();
-    if (writer_) archive_write_close(writer_.get());
+    if (writer_) writer_->Close();
     if (aborted_) {
       output_.AddAbort();
       return ExtractOutcome::kAborted;
@@ -528,20 +336,14 @@ class Extraction {
   const ExtractCommand& command_;
   ExtractionObserver& observer_;
   OutputText& output_;
-  OrderedMessages messages_;  // errors, in entry order
   std::string archivePath_;  // native
   std::string password_;     // native
   ZipHeaderNames zipNames_;  // read only when a name does not decode
   EntrySelection selection_;
   fs::path folder_;
-  Writer writer_;
+  std::optional<DiskWriter> writer_;  // made once the folder is ready
   MadeLinks madeLinks_;
-  std::optional<ReplacementBatch> replacements_;  // made with folder_
-  std::unique_ptr<StreamCheck> streamCheck_;     // for a compressed stream
-  bool streamCheckReported_ = false;
-  std::unique_ptr<NewFileWriter> newFiles_;  // made for the first small file
-  bool settlingOutcomes_ = false;  // of files handed to the writer
-  std::unordered_multiset<std::string> filesToBe_;  // the places of the files on its thread
+  FileLanding landing_;  // tells madeLinks_ of the links it moves aside
   // The folders that files went to lately, by path.
   std::map<fs::path, std::shared_ptr<StagingFolder>> stagingFolders_;
   static constexpr std::size_t kOpenFoldersKept = 8;
@@ -550,9 +352,8 @@ class Extraction {
   ExtractProgress progress_;
   std::uint64_t files_ = 0;
   std::size_t entryIndex_ = 0;  // of the header being read, from 0
-  std::size_t messageOrder_ = 0;  // of the entry whose messages are made
   bool aborted_ = false;
-  bool stopped_ = false;
+  bool stopped_ = false;  // by the reader or the writer
 };
 
 }  // namespace

@@ -20,7 +20,30 @@ bool SymlinkStaysInside(const fs::path& root, const fs::path& relative, const st
   return LinkStaysInside(relative, target) && ResolvesInsideOnDisk(root, relative.parent_path() / target);
 }
 
+std::string ThroughLinkRefusal(const std::string& name, const fs::path& link) {
+  return Gbk(name) + " : Cannot extract through symlink " + Gbk(link.string());
+}
+
 }  // namespace
+
+EntryPlace PlaceOfEntry(const fs::path& root, const std::string& name) {
+  std::optional<fs::path> relative = SafeEntryPath(name);
+  if (!relative) return {{}, "Dangerous path refused : " + Gbk(name)};
+  if (*relative == ".") return {*relative, std::nullopt};
+  if (std::optional<fs::path> link = FirstLinkOnTheWay(root, *relative)) return {{}, ThroughLinkRefusal(name, *link)};
+  return {*relative, std::nullopt};
+}
+
+HardLinkTarget TargetOfHardLink(const fs::path& root, archive_entry* entry, const std::string& name) {
+  const char* hardlink = archive_entry_hardlink_utf8(entry);
+  if (!hardlink) return {};
+  std::optional<fs::path> target = SafeEntryPath(hardlink);
+  if (!target || *target == ".") return {std::nullopt, LinkRefusal(name, hardlink)};
+  OnDisk linked = LookUpWithoutLinks(root, *target);
+  if (linked.linkOnTheWay) return {std::nullopt, ThroughLinkRefusal(name, *linked.linkOnTheWay)};
+  archive_entry_set_hardlink_utf8(entry, (root / *target).c_str());
+  return {linked, std::nullopt};
+}
 
 std::optional<std::string> SpecialFileRefusal(archive_entry* entry, const std::optional<OnDisk>& linked,
                                               const std::string& name) {

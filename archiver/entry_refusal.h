@@ -1,6 +1,7 @@
 // Entries that are never made, whatever the overwrite mode, and the message
-// (GBK) that refuses each: devices, FIFOs and sockets, and links that lead
-// out of the output folder.
+// (GBK) that refuses each: names that would land outside the output folder
+// or reach it through a link on disk, devices, FIFOs and sockets, and links
+// that lead out of the folder.
 #pragma once
 
 #include <archive_entry.h>
@@ -12,6 +13,27 @@
 #include "archiver/link_resolution.h"
 
 namespace zorvek::archiver {
+
+// The place of the entry `name` (UTF-8) below the folder `root`
+// (canonical), or the message that refuses it: a name with an absolute
+// path or a ".." step, or one with a link on disk on its way (nothing is
+// looked at or touched through a link: it may lead anywhere). "." is the
+// folder itself.
+struct EntryPlace {
+  std::filesystem::path relative;
+  std::optional<std::string> refusal;
+};
+EntryPlace PlaceOfEntry(const std::filesystem::path& root, const std::string& name);
+
+// For a hard link, what stands at its target below `root`, looked up
+// without a step beyond any link: what lies there is no business of the
+// archive's, and the message tells nothing of it. The entry then names its
+// target by the full path. Nothing (and no refusal) for other entries.
+struct HardLinkTarget {
+  std::optional<OnDisk> linked;
+  std::optional<std::string> refusal;
+};
+HardLinkTarget TargetOfHardLink(const std::filesystem::path& root, archive_entry* entry, const std::string& name);
 
 // A device, FIFO or socket, or a hard link to one that stands in the folder
 // (`linked`, for a hard link); empty for any other entry. `name` is the

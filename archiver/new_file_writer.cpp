@@ -23,6 +23,16 @@ constexpr std::size_t kWakeFiles = 32;
 
 }  // namespace
 
+void NewFile::Append(const void* block, std::size_t size, std::int64_t offset) {
+  // Parts that follow each other are written at once.
+  if (!blocks.empty() && blocks.back().offset + static_cast<std::int64_t>(blocks.back().size) == offset) {
+    blocks.back().size += size;
+  } else {
+    blocks.push_back({offset, size});
+  }
+  data.append(static_cast<const char*>(block), size);
+}
+
 NewFileWriter::NewFileWriter() : maker_([this] { Make(); }), namer_([this] { Name(); }) {}
 
 NewFileWriter::~NewFileWriter() {

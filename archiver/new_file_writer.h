@@ -52,6 +52,9 @@ struct NewFile {
   std::optional<std::int64_t> size;
   std::optional<timespec> modified;
   bool startsRun = false;  // the writer's: its folder is not the last file's
+
+  // Adds the part `block` of the data, which goes at `offset`.
+  void Append(const void* block, std::size_t size, std::int64_t offset);
 };
 
 // What became of a file handed over.

@@ -7,6 +7,8 @@
 #include <map>
 #include <thread>
 
+#include "archiver/placement.h"
+
 namespace zorvek::archiver {
 
 namespace fs = std::filesystem;
@@ -36,26 +38,31 @@ std::error_code FlushNamed(int folder, const std::string& name) {
 
 std::optional<ReplacementBatch::Failure> ReplacementBatch::Add(std::unique_ptr<StagedFile> file, const fs::path& path,
                                                                const std::string& entry, std::uint64_t size,
-                                                               std::size_t order) {
+                                                               std::size_t order, bool moveOldAside) {
   file->StartWriteback();
   std::string temporary;
-  if (std::error_code error = file->KeepUnderTemporaryName(temporary)) return Failure{entry, error, order};
-  AddKept(path, std::move(temporary), entry, size, order);
+  if (std::error_code error = file->KeepUnderTemporaryName(temporary)) return Failure{entry, error, order, {}};
+  Keep(path, std::move(temporary), entry, size, order, moveOldAside);
   return std::nullopt;
 }
 
 void ReplacementBatch::AddKept(const fs::path& path, std::string temporary, const std::string& entry,
                                std::uint64_t size, std::size_t order) {
-  waiting_.push_back(
-      {path.parent_path().lexically_relative(root_), std::move(temporary), path.filename().string(), entry, order});
+  Keep(path, std::move(temporary), entry, size, order, false);
+}
+
+void ReplacementBatch::Keep(const fs::path& path, std::string temporary, const std::string& entry,
+                            std::uint64_t size, std::size_t order, bool moveOldAside) {
+  waiting_.push_back({path.parent_path().lexically_relative(root_), std::move(temporary), path.filename().string(),
+                      entry, order, moveOldAside});
   paths_.insert(path);
   bytes_ += size;
 }
 
 bool ReplacementBatch::Full() const { return waiting_.size() >= kMaxFiles || bytes_ >= kMaxBytes; }
 
-std::vector<ReplacementBatch::Failure> ReplacementBatch::Place() {
-  std::vector<Failure> failures;
+ReplacementBatch::Outcome ReplacementBatch::Place() {
+  Outcome outcome;
   // Runs of files in a few folders: each run's folders are open while its
   // files are flushed and renamed.
   for (std::size_t begin = 0; begin < waiting_.size();) {
@@ -64,16 +71,16 @@ std::vector<ReplacementBatch::Failure> ReplacementBatch::Place() {
     while (end < waiting_.size() && (folders.count(waiting_[end].folder) > 0 || folders.size() < kOpenFolders)) {
       folders.insert(waiting_[end++].folder);
     }
-    PlaceRun(begin, end, failures);
+    PlaceRun(begin, end, outcome);
     begin = end;
   }
   waiting_.clear();
   paths_.clear();
   bytes_ = 0;
-  return failures;
+  return outcome;
 }
 
-void ReplacementBatch::PlaceRun(std::size_t begin, std::size_t end, std::vector<Failure>& failures) {
+void ReplacementBatch::PlaceRun(std::size_t begin, std::size_t end, Outcome& outcome) {
   std::map<fs::path, std::shared_ptr<StagingFolder>> open;
   std::vector<int> folderOf(end - begin, -1);
   std::vector<std::error_code> errors(end - begin);
@@ -99,14 +106,24 @@ void ReplacementBatch::PlaceRun(std::size_t begin, std::size_t end, std::vector<
   for (std::thread& helper : helpers) helper.join();
   for (std::size_t i = 0; i < count; ++i) {
     const Waiting& file = waiting_[begin + i];
-    if (!errors[i] && ::renameat(folderOf[i], file.temporary.c_str(), folderOf[i], file.name.c_str()) != 0) {
+    std::optional<fs::path> notMovedAside;
+    if (!errors[i] && file.moveOldAside && (errors[i] = MoveOldAside(folderOf[i], file, outcome))) {
+      notMovedAside = (root_ / file.folder / file.name).lexically_normal();
+    } else if (!errors[i] && ::renameat(folderOf[i], file.temporary.c_str(), folderOf[i], file.name.c_str()) != 0) {
       errors[i] = LastError();
     }
     if (errors[i]) {
       if (folderOf[i] >= 0) ::unlinkat(folderOf[i], file.temporary.c_str(), 0);
-      failures.push_back({file.entry, errors[i], file.order});
+      outcome.failures.push_back({file.entry, errors[i], file.order, notMovedAside});
     }
   }
+}
+
+std::error_code ReplacementBatch::MoveOldAside(int folder, const Waiting& file, Outcome& outcome) {
+  fs::path aside = FreeName(root_ / file.folder / file.name);
+  if (::renameat(folder, file.name.c_str(), folder, aside.filename().c_str()) != 0) return LastError();
+  outcome.movedAside.push_back({(file.folder / file.name).lexically_normal(), aside.lexically_relative(root_)});
+  return {};
 }
 
 void ReplacementBatch::Drop() {

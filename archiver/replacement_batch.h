@@ -7,13 +7,16 @@
 // wait), until the batch is placed: then they are flushed together and
 // renamed over the old files in the order they came. A kill before that
 // costs no old file anything, and a batch that is dropped removes only its
-// own temporaries.
+// own temporaries. A file may also wait to push what stands at its name
+// aside, to a free name beside it, rather than replace it: that too happens
+// only when its batch is placed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -29,6 +32,16 @@ class ReplacementBatch {
     std::string entry;
     std::error_code error;
     std::size_t order;  // as given to Add
+    std::optional<std::filesystem::path> notMovedAside;  // the place, when what stood there could not be moved aside
+  };
+  // What a batch did: its failures, and what it moved aside.
+  struct Outcome {
+    std::vector<Failure> failures;
+    struct Move {
+      std::filesystem::path from;  // below the root
+      std::filesystem::path to;
+    };
+    std::vector<Move> movedAside;
   };
 
   // Files go to places below `root`, which is reached without links.
@@ -37,10 +50,13 @@ class ReplacementBatch {
   ReplacementBatch(const ReplacementBatch&) = delete;
   ReplacementBatch& operator=(const ReplacementBatch&) = delete;
 
-  // Keeps `file`, complete, to replace `path`; `order` places it among the
-  // entries for messages. A file that cannot be kept is a failure at once.
+  // Keeps `file`, complete, to replace `path` (or, with `moveOldAside`, to
+  // take its name once what stands there has a free name beside it);
+  // `order` places it among the entries for messages. A file that cannot be
+  // kept is a failure at once.
   std::optional<Failure> Add(std::unique_ptr<StagedFile> file, const std::filesystem::path& path,
-                             const std::string& entry, std::uint64_t size, std::size_t order);
+                             const std::string& entry, std::uint64_t size, std::size_t order,
+                             bool moveOldAside = false);
   // The same for a file kept already under the temporary name `temporary`
   // beside `path` (its writeback started).
   void AddKept(const std::filesystem::path& path, std::string temporary, const std::string& entry, std::uint64_t size,
@@ -52,9 +68,9 @@ class ReplacementBatch {
   // True when a file waits to take `path`.
   bool Holds(const std::filesystem::path& path) const { return paths_.count(path) > 0; }
 
-  // Flushes the waiting files, then renames each over its old file, in
-  // their order; the failures in that order.
-  std::vector<Failure> Place();
+  // Flushes the waiting files, then renames each over its old file (or
+  // moves that aside first), in their order; the failures in that order.
+  Outcome Place();
   // Removes the waiting files; the old ones stay as they are.
   void Drop();
 
@@ -65,8 +81,14 @@ class ReplacementBatch {
     std::string name;
     std::string entry;
     std::size_t order;
+    bool moveOldAside;
   };
-  void PlaceRun(std::size_t begin, std::size_t end, std::vector<Failure>& failures);
+  void Keep(const std::filesystem::path& path, std::string temporary, const std::string& entry, std::uint64_t size,
+            std::size_t order, bool moveOldAside);
+  void PlaceRun(std::size_t begin, std::size_t end, Outcome& outcome);
+  // Gives what stands at the place of `file` a free name beside it, noted
+  // in `outcome`.
+  std::error_code MoveOldAside(int folder, const Waiting& file, Outcome& outcome);
 
   std::filesystem::path root_;
   std::vector<Waiting> waiting_;

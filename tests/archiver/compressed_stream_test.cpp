@@ -1,9 +1,11 @@
 // Compressed tars, whose check covers the whole stream rather than each
 // entry: a damaged byte anywhere must fail the extraction, and no file that
-// stood there before may be replaced by data whose check has not passed.
+// stood there before may be replaced, or moved aside, for data whose check
+// has not passed.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "archiver/archive_extractor.h"
 #include "installer/test_archives.h"
@@ -54,6 +56,15 @@ std::vector<std::string> TemporariesUnder(const fs::path& folder) {
   return found;
 }
 
+// Every file and link below `folder`, by its path there.
+std::set<std::string> NamesUnder(const fs::path& folder) {
+  std::set<std::string> found;
+  for (const auto& item : fs::recursive_directory_iterator(folder)) {
+    if (!item.is_directory()) found.insert(item.path().lexically_relative(folder).string());
+  }
+  return found;
+}
+
 class CompressedStream : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,9 +80,9 @@ class CompressedStream : public ::testing::Test {
     test::WriteFile(tar, ReadFile(tar) + std::string(1 << 16, '\0'));
   }
 
-  fs::path Compress(const std::string& kind) {
-    fs::path packed = work_.path() / ("t.tar." + kind);
-    int status = test::RunTool({"python3", "-c", kCompressScript, (work_.path() / "t.tar").string(), kind,
+  fs::path Compress(const std::string& kind, const std::string& tar = "t.tar") {
+    fs::path packed = work_.path() / (tar + "." + kind);
+    int status = test::RunTool({"python3", "-c", kCompressScript, (work_.path() / tar).string(), kind,
                                 packed.string()},
                                work_.path());
     if (status != 0) throw std::runtime_error("compressing with " + kind + " failed");
@@ -85,10 +96,12 @@ class CompressedStream : public ::testing::Test {
     return copy;
   }
 
-  std::pair<ExtractOutcome, std::string> Extract(const fs::path& archive, int stopAtBlock = 0) {
+  std::pair<ExtractOutcome, std::string> Extract(const fs::path& archive, int stopAtBlock = 0,
+                                                 OverwriteMode mode = OverwriteMode::kOverwrite) {
     ExtractCommand command;
     command.archive = archive.string();
     command.outputFolder = Out().string();
+    command.overwrite = mode;
     GoOn observer;
     observer.stopAtBlock = stopAtBlock;
     OutputText output;
@@ -97,6 +110,16 @@ class CompressedStream : public ::testing::Test {
   }
 
   fs::path Out() const { return work_.path() / "out"; }
+
+  // The old tree: each file of the archive, and each of its links when
+  // `withLinks`, stands as a file. Its names.
+  std::set<std::string> WriteOldTree(bool withLinks) {
+    std::set<std::string> names;
+    for (const auto& [name, data] : files_) names.insert(name);
+    if (withLinks) names.insert({"first-link", "link"});
+    for (const std::string& name : names) test::WriteFile(Out() / name, "old " + name);
+    return names;
+  }
 
   test::TempFolder work_;
   std::vector<std::pair<std::string, std::string>> files_;
@@ -116,27 +139,77 @@ TEST_F(CompressedStream, AFlippedByteFailsTheRunAndReplacesNothing) {
       // A quarter in lies within a.bin, the first file.
       long offset = flip.offset != 0 ? flip.offset : static_cast<long>(fs::file_size(packed) / 4);
       fs::path damaged = FlippedCopy(packed, offset, work_.path() / "damaged");
-      for (bool overExisting : {false, true}) {
-        SCOPED_TRACE(std::string(kind) + ", " + flip.place + (overExisting ? ", over a tree" : ", fresh"));
+      // Without old files at the links' places, the first file that meets
+      // an old one does so before anything waited for the check.
+      const struct {
+        OverwriteMode mode;
+        bool overExisting;
+        bool oldLinks;
+        const char* trace;
+      } runs[] = {{OverwriteMode::kOverwrite, false, false, ", fresh"},
+                  {OverwriteMode::kOverwrite, true, true, ", over a tree"},
+                  {OverwriteMode::kRenameExisting, true, false, ", renaming the old files"},
+                  {OverwriteMode::kRenameExisting, true, true, ", renaming the old files and links"}};
+      for (const auto& [mode, overExisting, oldLinks, trace] : runs) {
+        SCOPED_TRACE(std::string(kind) + ", " + flip.place + trace);
         fs::remove_all(Out());
-        if (overExisting) {
-          for (const auto& [name, data] : files_) test::WriteFile(Out() / name, "old " + name);
-          for (const char* link : {"first-link", "link"}) test::WriteFile(Out() / link, "old file");
-        }
-        auto [outcome, text] = Extract(damaged);
+        std::set<std::string> oldNames;
+        if (overExisting) oldNames = WriteOldTree(oldLinks);
+        auto [outcome, text] = Extract(damaged, 0, mode);
         EXPECT_NE(outcome, ExtractOutcome::kOk) << text;
         EXPECT_NE(text.find("ERROR: "), std::string::npos) << text;
         EXPECT_EQ(text.find("Everything is Ok"), std::string::npos) << text;
         if (overExisting) {
           for (const auto& [name, data] : files_) EXPECT_TRUE(ReadFile(Out() / name) == "old " + name) << name << " was replaced";
           for (const char* link : {"first-link", "link"}) {
-            EXPECT_FALSE(fs::is_symlink(Out() / link)) << link << " was replaced";
+            EXPECT_FALSE(oldLinks && fs::is_symlink(Out() / link)) << link << " was replaced";
+          }
+          // Nothing was moved aside either; a link may stand where nothing did.
+          for (const std::string& name : NamesUnder(Out())) {
+            EXPECT_TRUE(oldNames.count(name) > 0 || name == "first-link" || name == "link") << name << " is new";
           }
         }
         EXPECT_EQ(TemporariesUnder(Out()), std::vector<std::string>{});
       }
     }
   }
+}
+
+// Renaming what stands there, a whole stream moves each old file aside
+// once its check has passed, and the new file takes the name.
+TEST_F(CompressedStream, RenamingWhatStandsThereMovesOldFilesAsideOnceTheCheckPassed) {
+  for (const char* kind : {"gzip", "xz"}) {
+    SCOPED_TRACE(kind);
+    fs::path packed = Compress(kind);
+    fs::remove_all(Out());
+    WriteOldTree(true);
+    auto [outcome, text] = Extract(packed, 0, OverwriteMode::kRenameExisting);
+    EXPECT_EQ(outcome, ExtractOutcome::kOk) << text;
+    for (const auto& [name, data] : files_) {
+      EXPECT_TRUE(ReadFile(Out() / name) == data) << name << " is not the new file";
+      fs::path aside = Out() / name;
+      aside.replace_filename(aside.stem().string() + "_1" + aside.extension().string());
+      EXPECT_TRUE(ReadFile(aside) == "old " + name) << aside << " is not the old file";
+    }
+    for (const char* link : {"first-link", "link"}) {
+      EXPECT_TRUE(fs::is_symlink(Out() / link)) << link;
+      EXPECT_EQ(ReadFile(Out() / (std::string(link) + "_1")), std::string("old ") + link) << link;
+    }
+    EXPECT_EQ(TemporariesUnder(Out()), std::vector<std::string>{});
+  }
+  // One name twice: each file in turn pushes what stands there aside, in
+  // the order of the entries.
+  test::MakeTypedTar(work_.path() / "twice.tar",
+                     {{'0', "twice.txt", "", "one"}, {'0', "big.bin", "", RandomBytes(300000, 3)},
+                      {'0', "twice.txt", "", "two"}});
+  fs::path packed = Compress("xz", "twice.tar");
+  fs::remove_all(Out());
+  test::WriteFile(Out() / "twice.txt", "old");
+  auto [outcome, text] = Extract(packed, 0, OverwriteMode::kRenameExisting);
+  EXPECT_EQ(outcome, ExtractOutcome::kOk) << text;
+  EXPECT_EQ(ReadFile(Out() / "twice.txt"), "two");
+  EXPECT_EQ(ReadFile(Out() / "twice_1.txt"), "old");
+  EXPECT_EQ(ReadFile(Out() / "twice_2.txt"), "one");
 }
 
 // A cancel leaves each old file as it was or whole and new, never a
