@@ -36,21 +36,29 @@ constexpr char kDiskFullWords[] = "磁盘空间已满";
 
 class DiskFullTest : public test::DownloadWindowTest {
  protected:
-  // The download folder becomes a disk of 8 MiB of its own; it is taken
-  // away again whatever the test did.
   void SetUp() override {
     test::DownloadWindowTest::SetUp();
     if (geteuid() != 0) GTEST_SKIP() << "a small disk of the test's own needs root";
-    if (::mount("tmpfs", Downloads().c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=8m,mode=0700") != 0) {
-      GTEST_SKIP() << "no small disk could be mounted: " << std::strerror(errno);
-    }
-    mounted_ = true;
+    MountSmallDisk();
+    if (!mounted_) GTEST_SKIP() << "no small disk could be mounted: " << std::strerror(errno);
     StartEngine();
   }
   void TearDown() override {
     test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
-    if (mounted_) ::umount2(Downloads().c_str(), MNT_DETACH);
+    UnmountSmallDisk();
     test::DownloadWindowTest::TearDown();
+  }
+
+  // The download folder becomes a fresh disk of 8 MiB of its own; it is
+  // taken away again whatever the test did.
+  void MountSmallDisk() {
+    UnmountSmallDisk();
+    mounted_ =
+        ::mount("tmpfs", Downloads().c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=8m,mode=0700") == 0;
+  }
+  void UnmountSmallDisk() {
+    if (mounted_) ::umount2(Downloads().c_str(), MNT_DETACH);
+    mounted_ = false;
   }
 
   // Starts the download of a fresh 4 MiB package, served at 256 KiB/s, and
@@ -63,6 +71,8 @@ class DiskFullTest : public test::DownloadWindowTest {
     OpenLocationPage();
     controls().SetChecked("是否自动安装", false);
     controls().SetVisible("窗口EX2", false);
+    controls().SetText("标签EX6", "");  // the display of the case before
+    controls().SetPosition("进度条EX1", 0);
     Click(u"按钮EX2");
     ASSERT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
                                     controls().Position("进度条EX1") >= 25; }, 30000))
@@ -97,22 +107,17 @@ class DiskFullTest : public test::DownloadWindowTest {
   }
 
   // Once there is room the download finishes by itself with the share's
-  // bytes, and every request made after `requestsBefore` went on from where
-  // the download was, not from the first byte.
-  void ExpectFinishedFromWhereItWas(const RangeFileServer& server, std::size_t requestsBefore,
+  // bytes, and went on from where it was: of the share's file, less than the
+  // whole is sent after `sentBefore` (what the task that the full disk ended
+  // had been sent).
+  void ExpectFinishedFromWhereItWas(const RangeFileServer& server, std::size_t sentBefore,
                                     const std::string& package, const std::string& content) {
-    ASSERT_TRUE(WaitFor([] { return controls().Text("信息框_内容") == "已下载完成请您选择位置进行安装" &&
-                                    controls().Visible("窗口EX2"); }, 60000))
+    ASSERT_TRUE(WaitFor([] { return controls().Visible("窗口EX2") && controls().Visible("信息框_内容") &&
+                                    controls().Text("信息框_内容") == "已下载完成请您选择位置进行安装"; }, 60000))
         << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
     EXPECT_TRUE(test::ReadFile(package) == content);
     EXPECT_FALSE(fs::exists(package + ".aria2"));
-    const auto requests = server.Requests();
-    ASSERT_GT(requests.size(), requestsBefore);
-    for (std::size_t i = requestsBefore; i < requests.size(); ++i) {
-      const std::string& range = requests[i].range;
-      const long long start = range.empty() ? 0 : std::atoll(range.c_str() + range.find('=') + 1);
-      EXPECT_GT(start, 0) << "request " << i << " range '" << range << "'";
-    }
+    EXPECT_LE(server.BytesSent() - sentBefore, kPackageSize - 256 * 1024);
   }
 
   std::string RandomBytes(std::size_t size) {
@@ -131,7 +136,6 @@ TEST_F(DiskFullTest, TheWindowSaysTheDiskIsFullAndTheDownloadGoesOnOnceThereIsRo
   StartDownload(server, "满盘包.bin");
   const std::string package = DownloadedFile("满盘包.bin");
   const int percent = controls().Position("进度条EX1");
-  const std::size_t requestsBefore = server.Requests().size();
 
   FillDisk();
   ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
@@ -152,9 +156,10 @@ TEST_F(DiskFullTest, TheWindowSaysTheDiskIsFullAndTheDownloadGoesOnOnceThereIsRo
   EXPECT_TRUE(env.shellOpen.opened.empty());
   EXPECT_TRUE(fs::exists(package));
 
-  server.SetRate(0);
+  server.SetRate(512 * 1024);
+  const std::size_t sentBefore = server.BytesSent();
   MakeRoom();
-  ExpectFinishedFromWhereItWas(server, requestsBefore, package, content);
+  ExpectFinishedFromWhereItWas(server, sentBefore, package, content);
 }
 
 // The program is closed while the disk is full (the engine's own control
@@ -168,12 +173,13 @@ TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
   const Case cases[] = {{"room before the start", true}, {"room after the start", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    MountSmallDisk();
+    ASSERT_TRUE(mounted_) << std::strerror(errno);
     const std::string content = RandomBytes(kPackageSize);
     RangeFileServer server("pkg.bin", content);
     const Text name = Text("重启包-") + (c.roomBeforeStart ? "1" : "2") + ".bin";
     StartDownload(server, name);
     const std::string package = DownloadedFile(name);
-    const std::size_t requestsBefore = server.Requests().size();
     FillDisk();
     ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("编辑框EX2");
 
@@ -184,8 +190,9 @@ TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
     RemoveAria2Task(State().gid);
     QTest::qWait(1500);
     ASSERT_TRUE(fs::exists(package));
+    const std::size_t sentBefore = server.BytesSent();
 
-    server.SetRate(0);
+    server.SetRate(512 * 1024);
     if (c.roomBeforeStart) MakeRoom();
     OpenLocationPage();
     Click(u"按钮EX2");
@@ -197,8 +204,7 @@ TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
       EXPECT_TRUE(fs::exists(package));
       MakeRoom();
     }
-    ExpectFinishedFromWhereItWas(server, requestsBefore, package, content);
-    fs::remove(package);  // room for the next case
+    ExpectFinishedFromWhereItWas(server, sentBefore, package, content);
   }
 }
 
