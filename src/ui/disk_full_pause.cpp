@@ -95,9 +95,13 @@ void KeepDownloadControlFile(const TaskStatus& status) {
   }
 }
 
+// A copy outlives a package that was deleted (by the watchdog, or by the
+// user); it must never stand in for the control file of a new one.
 void RestoreDownloadControlFile(const AddUriRequest& request) {
   const Text control = ControlPath(request);
-  if (platform::FileExists(DownloadPackagePath(request)) && !ControlFileIsWhole(control)) {
+  if (!platform::FileExists(DownloadPackagePath(request))) {
+    platform::DeleteFile(CopyPath());
+  } else if (!ControlFileIsWhole(control)) {
     RestoreControlFileCopy(control, CopyPath());
   }
 }

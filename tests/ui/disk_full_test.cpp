@@ -22,6 +22,7 @@
 #include "engine/engine_requests.h"
 #include "state/program_state.h"
 #include "support/range_file_server.h"
+#include "ui/disk_full_pause.h"
 #include "ui/download_window_fixture.h"
 #include "ui/progress_timers.h"
 
@@ -206,6 +207,46 @@ TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
     }
     ExpectFinishedFromWhereItWas(server, sentBefore, package, content);
   }
+}
+
+// The copy of the control file outside the download's disk, without a disk
+// that fills: it is put back at a start that finds the engine's control file
+// lost, and never for a package that was deleted and is downloaded anew.
+using ControlFileCopyTest = test::DownloadWindowTest;
+
+TEST_F(ControlFileCopyTest, AStartPutsTheCopyBackOnlyForThePartialPackageItWasMadeOf) {
+  // As aria2 1.36 saved it for a 16 MiB download: piece 2 under way.
+  const std::string control(
+      "\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x01\x00\x00\x00\x02\x00\x10\x00\x00"
+      "\x00\x00\x00\x08\x80\x00\x00\x00\x00\x00\x00\x00",
+      60);
+  AddUriRequest request;
+  request.dir = Downloads();
+  request.out = "pkg.bin";
+  State().downloadRetry = {};
+  State().downloadRetry.request = request;
+  const std::string package = Downloads() + "pkg.bin";
+  test::WriteFile(package, "part");
+  test::WriteFile(package + ".aria2", control);
+  TaskStatus running;
+  running.statusText = "下载";
+  KeepDownloadControlFile(running);
+
+  // The engine's save on a full disk, then the program's next start.
+  test::WriteFile(package + ".aria2", "");
+  RestoreDownloadControlFile(request);
+  EXPECT_EQ(test::ReadFile(package + ".aria2"), control);
+
+  // The package is deleted; a new start downloads it anew and loses its
+  // control file before anything was copied.
+  fs::remove(package);
+  fs::remove(package + ".aria2");
+  RestoreDownloadControlFile(request);
+  test::WriteFile(package, "new");
+  test::WriteFile(package + ".aria2", "");
+  RestoreDownloadControlFile(request);
+  EXPECT_EQ(test::ReadFile(package + ".aria2"), "");
 }
 
 }  // namespace
