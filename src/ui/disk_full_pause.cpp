@@ -88,6 +88,7 @@ bool ResumeDownload() {
 }  // namespace
 
 void KeepDownloadControlFile(const TaskStatus& status) {
+  if (Retry().request.out.empty()) return;  // nothing was submitted
   if (status.statusText == kTaskComplete) {
     platform::DeleteFile(CopyPath());
   } else if (status.statusText == kTaskActive && !Retry().diskFull) {
