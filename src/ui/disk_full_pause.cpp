@@ -87,13 +87,24 @@ bool ResumeDownload() {
 
 }  // namespace
 
+// The engine's save on a full disk leaves its control file empty at once,
+// while its task runs on from memory until it must write a whole piece: the
+// window says so from the save on. Room that comes back before the task
+// fails ends the pause, and the next whole control file is copied again.
 void KeepDownloadControlFile(const TaskStatus& status) {
-  if (Retry().request.out.empty()) return;  // nothing was submitted
-  if (status.statusText == kTaskComplete) {
-    platform::DeleteFile(CopyPath());
-  } else if (status.statusText == kTaskActive && !Retry().diskFull) {
-    KeepControlFileCopy(ControlPath(Retry().request), CopyPath());
+  DownloadRetry& retry = Retry();
+  if (retry.request.out.empty()) return;  // nothing was submitted
+  if (status.statusText == kTaskComplete) platform::DeleteFile(CopyPath());
+  if (status.statusText != kTaskActive) return;
+  const Text control = ControlPath(retry.request);
+  if (ControlFileIsEmpty(control)) {
+    if (!retry.diskFull) ShowDiskFull(true, StillNeeded(status), FreeSpace());
+    retry.diskFull = true;
+    return;
   }
+  if (retry.diskFull) HideDiskFull();
+  retry.diskFull = false;
+  KeepControlFileCopy(control, CopyPath());
 }
 
 // A copy outlives a package that was deleted (by the watchdog, or by the

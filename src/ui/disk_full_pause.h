@@ -16,7 +16,8 @@
 namespace zorvek {
 
 // For every progress tick: copies the engine's control file while the
-// task runs, and drops the copy once the download is complete.
+// task runs, and drops the copy once the download is complete; an empty
+// control file of a running task begins the pause.
 void KeepDownloadControlFile(const TaskStatus& status);
 
 // Before the start's submission of `request`: puts the copy back when the

@@ -20,6 +20,7 @@
 
 #include "core/byte_size.h"
 #include "engine/engine_requests.h"
+#include "engine/task_status.h"
 #include "state/program_state.h"
 #include "support/range_file_server.h"
 #include "ui/disk_full_pause.h"
@@ -121,6 +122,13 @@ class DiskFullTest : public test::DownloadWindowTest {
     EXPECT_LE(server.BytesSent() - sentBefore, kPackageSize - 256 * 1024);
   }
 
+  static Text EngineTaskStatus() {
+    TaskStatus task;
+    task.gid = State().gid;
+    QueryAria2TaskStatus(task);
+    return task.statusText;
+  }
+
   std::string RandomBytes(std::size_t size) {
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(generator_());
@@ -138,8 +146,15 @@ TEST_F(DiskFullTest, TheWindowSaysTheDiskIsFullAndTheDownloadGoesOnOnceThereIsRo
   const std::string package = DownloadedFile("满盘包.bin");
   const int percent = controls().Position("进度条EX1");
 
+  // The engine holds what arrives in memory and writes it piece by piece;
+  // slowed down, it finishes no piece for a long while.
+  server.SetRate(4 * 1024);
   FillDisk();
   ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
+  // Said before the engine's task fails: its save met the full disk.
+  EXPECT_EQ(EngineTaskStatus(), "下载");
+  server.SetRate(256 * 1024);
+  ASSERT_TRUE(WaitFor([] { return EngineTaskStatus() == "error"; }, 30000));
   // The display keeps what had arrived; the watchdog's tick leaves the
   // paused download alone; nothing is deleted.
   for (int i = 0; i < 6; ++i) {
