@@ -23,4 +23,10 @@ std::optional<std::uint64_t> ControlFileLength(const Text& controlPath);
 // engine whose save met a full disk leaves an empty or cut-off file.
 bool IsWholeControlFile(std::string_view bytes);
 
+// The bytes of the package that a whole control file records as written:
+// its finished pieces and the written blocks of the pieces under way (16
+// KiB each, the last ones of a piece and of the package shorter); empty
+// when the file is not whole.
+std::optional<std::uint64_t> ControlFileRecordedBytes(std::string_view bytes);
+
 }  // namespace zorvek

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/control_file.h"
+#include "platform/file_size.h"
 #include "platform/file_start.h"
 #include "platform/whole_file.h"
 
@@ -37,6 +38,13 @@ std::optional<std::string> CopiedBytes(const Text& controlPath, const Text& copy
   return bytes;
 }
 
+// A file with holes takes room only where it was written.
+bool Matches(const std::string& controlBytes, const Text& packagePath) {
+  std::optional<std::uint64_t> recorded = ControlFileRecordedBytes(controlBytes);
+  std::optional<std::uint64_t> onDisk = platform::FileSizeOnDisk(packagePath);
+  return recorded && onDisk && *recorded <= *onDisk;
+}
+
 bool WriteBytes(const Text& path, const std::string& bytes) {
   return platform::WriteWholeFile(
       path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
@@ -44,19 +52,19 @@ bool WriteBytes(const Text& path, const std::string& bytes) {
 
 }  // namespace
 
-bool ControlFileIsWhole(const Text& controlPath) {
-  std::optional<std::string> bytes = ReadControlFile(controlPath);
-  return bytes && IsWholeControlFile(*bytes);
-}
-
 bool ControlFileIsEmpty(const Text& controlPath) {
   std::optional<std::string> bytes = ReadControlFile(controlPath);
   return bytes && bytes->empty();
 }
 
-void KeepControlFileCopy(const Text& controlPath, const Text& copyPath) {
+bool ControlFileMatchesPackage(const Text& controlPath, const Text& packagePath) {
   std::optional<std::string> bytes = ReadControlFile(controlPath);
-  if (!bytes || !IsWholeControlFile(*bytes) || CopiedBytes(controlPath, copyPath) == bytes) return;
+  return bytes && Matches(*bytes, packagePath);
+}
+
+void KeepControlFileCopy(const Text& controlPath, const Text& packagePath, const Text& copyPath) {
+  std::optional<std::string> bytes = ReadControlFile(controlPath);
+  if (!bytes || !Matches(*bytes, packagePath) || CopiedBytes(controlPath, copyPath) == bytes) return;
   WriteBytes(copyPath, CopyContent(controlPath, *bytes));
 }
 

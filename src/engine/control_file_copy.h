@@ -10,16 +10,20 @@
 
 namespace zorvek {
 
-// True when the control file at `controlPath` (GBK) is whole.
-bool ControlFileIsWhole(const Text& controlPath);
-
-// True when the control file at `controlPath` is there and empty, as a
-// save on a full disk leaves it.
+// True when the control file at `controlPath` (GBK) is there and empty, as
+// a save on a full disk leaves it.
 bool ControlFileIsEmpty(const Text& controlPath);
 
-// Copies the control file to `copyPath` when it is whole and differs from
-// the copy there; a file that is not whole leaves the copy as it was.
-void KeepControlFileCopy(const Text& controlPath, const Text& copyPath);
+// True when the control file is whole and all that it records as written
+// takes room in the package at `packagePath` (GBK). The engine writes the
+// package's data before its control file, but a save whose data found no
+// room on the disk still writes a control file that records it, when those
+// few bytes fit.
+bool ControlFileMatchesPackage(const Text& controlPath, const Text& packagePath);
+
+// Copies the control file to `copyPath` when it matches the package and
+// differs from the copy there; otherwise the copy stays as it was.
+void KeepControlFileCopy(const Text& controlPath, const Text& packagePath, const Text& copyPath);
 
 // True when `copyPath` holds a whole copy of the control file at
 // `controlPath`.

@@ -31,11 +31,13 @@ Text CopyPath() { return WorkFilePath(kCopyName); }
 Text DownloadPackagePath(const AddUriRequest& request) { return request.dir + request.out; }
 Text ControlPath(const AddUriRequest& request) { return DownloadPackagePath(request) + kEngineControlSuffix; }
 
-// The engine's control file is gone to a full disk while a copy stands in
+// The engine's control file was lost to a full disk (empty, cut off, or
+// recording data that never reached the package) while a copy stands in
 // for it: the task cannot go on before the copy is back.
 bool LostControlFile() {
+  const Text package = DownloadPackagePath(Retry().request);
   const Text control = ControlPath(Retry().request);
-  return platform::FileExists(DownloadPackagePath(Retry().request)) && !ControlFileIsWhole(control) &&
+  return platform::FileExists(package) && !ControlFileMatchesPackage(control, package) &&
          HasControlFileCopy(control, CopyPath());
 }
 
@@ -70,15 +72,15 @@ void HideDiskFull() {
   }
 }
 
-// The copy goes back in place of the engine's control file; the engine
-// left an empty one when nothing was copied yet (a disk full within the
-// first second), and then the package starts over. False while the copy
-// cannot be written back.
+// The copy goes back in place of the engine's control file, which the
+// full disk made untrustworthy; without a copy (a disk full within the
+// first second) the package starts over unless the engine's own control
+// file still matches it. False while the copy cannot be written back.
 bool ResumeDownload() {
   const Text control = ControlPath(Retry().request);
   if (HasControlFileCopy(control, CopyPath())) {
     if (!RestoreControlFileCopy(control, CopyPath())) return false;
-  } else if (ControlFileIsEmpty(control)) {
+  } else if (!ControlFileMatchesPackage(control, DownloadPackagePath(Retry().request))) {
     Retry().startingOver = true;
   }
   SubmitDownloadAgain();
@@ -89,22 +91,29 @@ bool ResumeDownload() {
 
 // The engine's save on a full disk leaves its control file empty at once,
 // while its task runs on from memory until it must write a whole piece: the
-// window says so from the save on. Room that comes back before the task
-// fails ends the pause, and the next whole control file is copied again.
+// window says so from the save on. From then on the engine's control file
+// may record data that never reached the disk, and nothing of it is copied
+// until it matches the package again.
 void KeepDownloadControlFile(const TaskStatus& status) {
   DownloadRetry& retry = Retry();
   if (retry.request.out.empty()) return;  // nothing was submitted
-  if (status.statusText == kTaskComplete) platform::DeleteFile(CopyPath());
+  if (status.statusText == kTaskComplete) {
+    platform::DeleteFile(CopyPath());
+    if (retry.diskFull) HideDiskFull();
+    retry.diskFull = false;
+  }
   if (status.statusText != kTaskActive) return;
+  const Text package = DownloadPackagePath(retry.request);
   const Text control = ControlPath(retry.request);
   if (ControlFileIsEmpty(control)) {
     if (!retry.diskFull) ShowDiskFull(true, StillNeeded(status), FreeSpace());
     retry.diskFull = true;
     return;
   }
+  if (retry.diskFull && !ControlFileMatchesPackage(control, package)) return;
   if (retry.diskFull) HideDiskFull();
   retry.diskFull = false;
-  KeepControlFileCopy(control, CopyPath());
+  KeepControlFileCopy(control, package, CopyPath());
 }
 
 // A copy outlives a package that was deleted (by the watchdog, or by the
@@ -113,7 +122,7 @@ void RestoreDownloadControlFile(const AddUriRequest& request) {
   const Text control = ControlPath(request);
   if (!platform::FileExists(DownloadPackagePath(request))) {
     platform::DeleteFile(CopyPath());
-  } else if (!ControlFileIsWhole(control)) {
+  } else if (!ControlFileMatchesPackage(control, DownloadPackagePath(request))) {
     RestoreControlFileCopy(control, CopyPath());
   }
 }

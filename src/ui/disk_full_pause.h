@@ -21,8 +21,9 @@ namespace zorvek {
 void KeepDownloadControlFile(const TaskStatus& status);
 
 // Before the start's submission of `request`: puts the copy back when the
-// partial package is there and the engine's own control file is not whole,
-// and drops it when there is no package.
+// partial package is there and the engine's own control file does not
+// match it (see ControlFileMatchesPackage), and drops it when there is no
+// package.
 void RestoreDownloadControlFile(const AddUriRequest& request);
 
 // For a progress tick that found the task failed: true while the download

@@ -50,32 +50,51 @@ TEST(ControlFile, OnlyAWholeFileIsWhole) {
   }
 }
 
-TEST(ControlFileCopy, KeepsTheLastWholeFileAndPutsItBackForItsOwnFileOnly) {
+TEST(ControlFile, RecordsTheFinishedPiecesAndTheWrittenBlocks) {
+  EXPECT_EQ(ControlFileRecordedBytes(kEngineControlFile), 16384u);
+  std::string bytes = kEngineControlFile;
+  bytes[34] = '\x80';  // piece 0 finished
+  bytes[35] = '\x01';  // and the last one, of the same length here
+  bytes[52] = '\xc0';  // two blocks of piece 2
+  EXPECT_EQ(ControlFileRecordedBytes(bytes), 2u * 1048576 + 2 * 16384);
+  EXPECT_FALSE(ControlFileRecordedBytes(""));
+}
+
+TEST(ControlFileCopy, KeepsTheLastFileThatMatchesThePackageAndPutsItBackForItsOwnFileOnly) {
   test::TempFolder folder;
-  const Text control = folder.Path() + "pkg.bin.aria2";
+  const Text package = folder.Path() + "pkg.bin";
+  const Text control = package + ".aria2";
   const Text other = folder.Path() + "other.bin.aria2";
   const Text copy = folder.Path() + "copy";
   EXPECT_FALSE(RestoreControlFileCopy(control, copy));
 
+  // Recording a block that the package, all holes, does not hold.
   test::WriteFile(control, kEngineControlFile);
-  KeepControlFileCopy(control, copy);
+  test::WriteFile(package, "");
+  fs::resize_file(package, 16 * 1048576);
+  EXPECT_FALSE(ControlFileMatchesPackage(control, package));
+  KeepControlFileCopy(control, package, copy);
+  EXPECT_FALSE(HasControlFileCopy(control, copy));
+
+  test::WriteFile(package, std::string(65536, 'p'));
+  EXPECT_TRUE(ControlFileMatchesPackage(control, package));
+  KeepControlFileCopy(control, package, copy);
   EXPECT_TRUE(HasControlFileCopy(control, copy));
   EXPECT_FALSE(HasControlFileCopy(other, copy));
 
   // The engine's save on a full disk: the copy stays as it was.
   test::WriteFile(control, "");
-  KeepControlFileCopy(control, copy);
+  KeepControlFileCopy(control, package, copy);
   EXPECT_TRUE(ControlFileIsEmpty(control));
-  EXPECT_FALSE(ControlFileIsWhole(control));
+  EXPECT_FALSE(ControlFileMatchesPackage(control, package));
   ASSERT_TRUE(RestoreControlFileCopy(control, copy));
   EXPECT_EQ(test::ReadFile(control), kEngineControlFile);
-  EXPECT_TRUE(ControlFileIsWhole(control));
 
   // A link in the control file's place is neither copied nor written through.
   fs::remove(control);
   test::WriteFile(folder.Path() + "target", kEngineControlFile);
   fs::create_symlink(folder.Path() + "target", control);
-  EXPECT_FALSE(ControlFileIsWhole(control));
+  EXPECT_FALSE(ControlFileMatchesPackage(control, package));
   ASSERT_TRUE(RestoreControlFileCopy(control, copy));
   EXPECT_FALSE(fs::is_symlink(control));
   EXPECT_EQ(test::ReadFile(folder.Path() + "target"), kEngineControlFile);

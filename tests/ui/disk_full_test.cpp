@@ -109,16 +109,21 @@ class DiskFullTest : public test::DownloadWindowTest {
   }
 
   // Once there is room the download finishes by itself with the share's
-  // bytes, and went on from where it was: of the share's file, less than the
-  // whole is sent after `sentBefore` (what the task that the full disk ended
-  // had been sent).
-  void ExpectFinishedFromWhereItWas(const RangeFileServer& server, std::size_t sentBefore,
-                                    const std::string& package, const std::string& content) {
+  // bytes.
+  static void ExpectFinishedWithTheSharesBytes(const std::string& package, const std::string& content) {
     ASSERT_TRUE(WaitFor([] { return controls().Visible("窗口EX2") && controls().Visible("信息框_内容") &&
                                     controls().Text("信息框_内容") == "已下载完成请您选择位置进行安装"; }, 60000))
         << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
     EXPECT_TRUE(test::ReadFile(package) == content);
     EXPECT_FALSE(fs::exists(package + ".aria2"));
+  }
+
+  // ... and went on from where it was: of the share's file, less than the
+  // whole is sent after `sentBefore` (what the task that the full disk ended
+  // had been sent).
+  static void ExpectFinishedFromWhereItWas(const RangeFileServer& server, std::size_t sentBefore,
+                                           const std::string& package, const std::string& content) {
+    ExpectFinishedWithTheSharesBytes(package, content);
     EXPECT_LE(server.BytesSent() - sentBefore, kPackageSize - 256 * 1024);
   }
 
@@ -176,6 +181,24 @@ TEST_F(DiskFullTest, TheWindowSaysTheDiskIsFullAndTheDownloadGoesOnOnceThereIsRo
   const std::size_t sentBefore = server.BytesSent();
   MakeRoom();
   ExpectFinishedFromWhereItWas(server, sentBefore, package, content);
+}
+
+// Room comes back before the engine's task fails: the engine still fails
+// it, as what it could not write is lost, and meanwhile saves control files
+// that record those lost bytes as written. The download goes on from the
+// last control file that matched the package, and its bytes are the share's.
+TEST_F(DiskFullTest, RoomBackBeforeTheEngineFailsItsTaskStillGivesTheSharesBytes) {
+  const std::string content = RandomBytes(kPackageSize);
+  RangeFileServer server("pkg.bin", content);
+  StartDownload(server, "早腾包.bin");
+  const std::string package = DownloadedFile("早腾包.bin");
+  server.SetRate(4 * 1024);
+  FillDisk();
+  ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
+  MakeRoom();
+  QTest::qWait(3000);  // the engine saves its control file every second
+  server.SetRate(512 * 1024);
+  ExpectFinishedWithTheSharesBytes(package, content);
 }
 
 // The program is closed while the disk is full (the engine's own control
@@ -242,7 +265,7 @@ TEST_F(ControlFileCopyTest, AStartPutsTheCopyBackOnlyForThePartialPackageItWasMa
   State().downloadRetry = {};
   State().downloadRetry.request = request;
   const std::string package = Downloads() + "pkg.bin";
-  test::WriteFile(package, "part");
+  test::WriteFile(package, std::string(65536, 'p'));  // holds the block that the control file records
   test::WriteFile(package + ".aria2", control);
   TaskStatus running;
   running.statusText = "下载";
