@@ -1,9 +1,10 @@
 // A copy of the engine's control file, kept on another disk than the
 // download. The engine saves its control file beside the package every
 // second; a save on a full disk leaves it empty, and the engine can then no
-// longer resume the partial package. Put back, the copy lets it go on from
-// where the copy was made. The copy names the control file that it was
-// made of, so that it never stands in for another one.
+// longer resume the partial package (or, once room is back, it records bytes
+// that never reached the package). Put back, the copy lets it go on from
+// where the copy was made. The copy names the control file that it was made
+// of, so that it never stands in for another one.
 #pragma once
 
 #include "core/text.h"

@@ -1,11 +1,12 @@
 // A download whose disk fills up: a pause, not a failure. The engine fails
 // its task when it cannot write, and its control file does not survive the
-// full disk (its save leaves it empty), so the program keeps a copy of the
-// last whole one in its working folder. While the disk is full the window
-// says so, with what the package still needs and what is free, and keeps
-// its figures; nothing downloaded is deleted. Once there is room the copy
-// is put back and the same request submitted again: the download goes on
-// from where the copy was made. A program closed meanwhile puts the copy
+// full disk (its save leaves it empty, and once room is back it records
+// bytes that were lost), so the program keeps a copy of the last one that
+// matches the package in its working folder. While the disk is full the
+// window says so, with what the package still needs and what is free, and
+// keeps its figures; nothing downloaded is deleted. Once there is room the
+// copy is put back and the same request submitted again: the download goes
+// on from where the copy was made. A program closed meanwhile puts the copy
 // back at its next start. The record of the pause is
 // DownloadRetry::diskFull.
 #pragma once
