@@ -103,6 +103,7 @@ void KeepDownloadControlFile(const TaskStatus& status) {
     retry.diskFull = false;
   }
   if (status.statusText != kTaskActive) return;
+  if (NumericValue(status.downloadSpeedText) > 0) retry.resumedAfterDiskFull = false;
   const Text package = DownloadPackagePath(retry.request);
   const Text control = ControlPath(retry.request);
   if (ControlFileIsEmpty(control)) {
@@ -141,8 +142,11 @@ bool WaitsForDiskRoom(const TaskStatus& failed) {
   ShowDiskFull(pauseBegins, needed, free);
   if (free == 0 || free < needed || !ResumeDownload()) return true;
   retry.diskFull = false;
+  retry.resumedAfterDiskFull = true;
   HideDiskFull();
   return true;
 }
+
+bool PausedForFullDisk() { return Retry().diskFull || Retry().resumedAfterDiskFull; }
 
 }  // namespace zorvek

@@ -27,6 +27,11 @@ void KeepDownloadControlFile(const TaskStatus& status);
 // package.
 void RestoreDownloadControlFile(const AddUriRequest& request);
 
+// True while the download waits for room, and after its new submission
+// until bytes flow again: the watchdog's checks of what arrives do not
+// apply meanwhile.
+bool PausedForFullDisk();
+
 // For a progress tick that found the task failed: true while the download
 // waits for room on its disk (the task failed for a full disk, or lost its
 // control file to one); it is submitted again once there is room.

@@ -9,6 +9,7 @@
 #include "platform/file_delete.h"
 #include "platform/qt/shell_open.h"
 #include "state/program_state.h"
+#include "ui/disk_full_pause.h"
 #include "ui/download_resubmission.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
@@ -91,11 +92,12 @@ void CheckZeroSize() {
 }  // namespace
 
 // Runs once per start, 15 seconds after it. A download that waits for its
-// share has not failed: the checks of what arrives do not apply to it, and
-// the space check takes the size that the window still shows.
+// share, or for room on its disk, has not failed: the checks of what
+// arrives do not apply to it, and the space check takes the size that the
+// window still shows.
 void OnDownloadWatchdogTimer() {
   const TaskStatus status = QueryRunningDownload();
-  const bool waiting = WaitsForShare(status);
+  const bool waiting = WaitsForShare(status) || PausedForFullDisk();
   const double totalMb = NumericValue(waiting ? ShownStatus(status).totalLength : status.totalLength) / kBytesPerMb;
   CheckDiskSpace(totalMb);
   if (!waiting && MainWindowControls().Page("选择夹EX1") == kProgressPage) {

@@ -179,7 +179,14 @@ TEST_F(DiskFullTest, TheWindowSaysTheDiskIsFullAndTheDownloadGoesOnOnceThereIsRo
 
   server.SetRate(512 * 1024);
   const std::size_t sentBefore = server.BytesSent();
+  const Text failedTask = State().gid;
   MakeRoom();
+  // The new task gets bytes while the window still shows the pause's speed
+  // 0: the watchdog takes it for no stalled resume.
+  ASSERT_TRUE(WaitFor([&] { return State().gid != failedTask; }, 20000));
+  QTest::qWait(300);
+  OnDownloadWatchdogTimer();
+  EXPECT_FALSE(controls().Visible("编辑框EX2") && controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
   ExpectFinishedFromWhereItWas(server, sentBefore, package, content);
 }
 
