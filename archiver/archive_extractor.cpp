@@ -10,17 +10,22 @@
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include "archiver/archive_reader.h"
+#include "archiver/entry_kind.h"
 #include "archiver/entry_name.h"
 #include "archiver/entry_path.h"
+#include "archiver/entry_refusal.h"
 #include "archiver/entry_selection.h"
 #include "archiver/link_resolution.h"
 #include "archiver/made_links.h"
 #include "archiver/new_file_writer.h"
+#include "archiver/ordered_messages.h"
+#include "archiver/placement.h"
 #include "archiver/replacement_batch.h"
-#include "archiver/special_file.h"
 #include "archiver/staged_file.h"
+#include "archiver/stream_check.h"
 #include "archiver/utf8_locale.h"
 #include "platform/native_text.h"
 
@@ -37,52 +42,13 @@ using Writer = std::unique_ptr<archive, WriterCloser>;
 
 std::string Gbk(std::string_view utf8) { return platform::GbkFromNative(utf8); }
 
-bool IsCountedFile(archive_entry* entry) {
-  return archive_entry_filetype(entry) == AE_IFREG && archive_entry_size_is_set(entry) &&
-         archive_entry_size(entry) > 0;
-}
-
-// A file with data of its own: written through a temporary file. Hard links
-// and everything else go through libarchive's writer.
-bool IsPlainFile(archive_entry* entry) {
-  return archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr &&
-         archive_entry_hardlink_utf8(entry) == nullptr;
-}
-
-// A pax hard link may carry data of its own. Written as a link, the data
-// would go into the file that the link names, past the overwrite mode and
-// the temporary; it is taken as a file of the entry's own name instead.
-void TakeHardLinkWithDataAsFile(archive_entry* entry) {
-  if (archive_entry_hardlink(entry) == nullptr || !archive_entry_size_is_set(entry) || archive_entry_size(entry) <= 0) {
-    return;
-  }
-  archive_entry_set_hardlink(entry, nullptr);
-  archive_entry_set_filetype(entry, AE_IFREG);
-}
-
 // Files up to this size are written on the writer's thread from memory.
 constexpr std::int64_t kSmallFile = 1 << 20;
-
-// A name beside `path` that nothing uses yet: "name_1.ext", "name_2.ext", ...
-fs::path FreeName(const fs::path& path) {
-  std::error_code error;
-  for (int n = 1;; ++n) {
-    fs::path candidate = path.parent_path() / (path.stem().string() + "_" + std::to_string(n) + path.extension().string());
-    if (!fs::exists(fs::symlink_status(candidate, error))) return candidate;
-  }
-}
 
 std::error_code WriterError(archive* writer) {
   int code = archive_errno(writer);
   return {code > 0 ? code : EIO, std::generic_category()};
 }
-
-// Where an entry goes under the overwrite mode.
-struct Placement {
-  fs::path path;
-  bool moveExistingAside = false;  // the file on disk gets a free name first
-  bool replace = false;            // the new file takes the place of what is there
-};
 
 class Extraction {
  public:
@@ -90,6 +56,7 @@ class Extraction {
       : command_(command),
         observer_(observer),
         output_(output),
+        messages_(output),
         archivePath_(platform::NativeFromGbk(command.archive)),
         password_(platform::NativeFromGbk(command.password)),
         zipNames_(archivePath_),
@@ -129,6 +96,7 @@ class Extraction {
     // them here keeps the guard against links inside the folder strict.
     folder_ = fs::canonical(folder_, error);
     if (error) AddError("Can not open output folder " + command_.outputFolder);
+    if (!error) replacements_.emplace(folder_);
     return !error;
   }
 
@@ -141,6 +109,8 @@ class Extraction {
       AddError(command_.archive + " : Can not open the file as archive : " + Gbk(error));
       return false;
     }
+    // A compressed stream: its check is read beside the whole extraction.
+    if (archive_filter_count(reader.get()) > 1) streamCheck_ = std::make_unique<StreamCheck>(archivePath_);
     archive_entry* entry = nullptr;
     while (archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN) {
       if (IsCountedFile(entry) && selection_.Selects(DecodedEntryName(entry).value_or(""))) {
@@ -160,6 +130,8 @@ class Extraction {
   }
 
   void NextEntry() {
+    messageOrder_ = entryIndex_;
+    if (streamCheck_ && streamCheck_->state() == StreamCheck::State::kFailed) return StreamCheckFailed();
     archive_entry* entry = nullptr;
     int result = archive_read_next_header(reader_, &entry);
     if (result == ARCHIVE_EOF) {
@@ -199,7 +171,7 @@ class Extraction {
     std::optional<OnDisk> linked;
     if (const char* hardlink = archive_entry_hardlink_utf8(entry)) {
       std::optional<fs::path> target = SafeEntryPath(hardlink);
-      if (!target || *target == ".") return (void)RefuseLink(name, hardlink);
+      if (!target || *target == ".") return AddError(LinkRefusal(name, hardlink));
       // Looked up without a step beyond any link: what lies there is no
       // business of the archive's, and the message tells nothing of it.
       linked = LookUpWithoutLinks(folder_, *target);
@@ -208,15 +180,23 @@ class Extraction {
       }
       archive_entry_set_hardlink_utf8(entry, (folder_ / *target).c_str());
     }
-    if (IsSpecialFile(entry, linked, name) || !LinksStayInside(entry, linked, *relative, name)) return;
+    std::optional<std::string> refusal = SpecialFileRefusal(entry, linked, name);
+    if (!refusal) refusal = LinkLeadingOutRefusal(folder_, entry, linked, *relative, name);
+    if (refusal) return AddError(*refusal);
     const bool plainFile = IsPlainFile(entry);
-    std::optional<Placement> placement = Destination(*relative);
+    std::optional<Placement> placement = PlacementFor(folder_ / *relative, command_.overwrite);
     if (!placement) return;
     // A file waiting to replace another lands before anything that may
     // stand at its place or lead to it.
-    if (!plainFile && (archive_entry_filetype(entry) != AE_IFDIR || replacements_.Holds(placement->path))) {
-      PlaceReplacements();
+    const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
+    if (!plainFile && (!folder || replacements_->Holds(placement->path))) PlaceReplacements();
+    // A link over what stands there replaces it as a file does: only once
+    // the stream it came from has passed its check.
+    std::error_code error;
+    if (!plainFile && !folder && AwaitingStreamCheck() && fs::exists(fs::symlink_status(placement->path, error))) {
+      StreamCheckPassed();
     }
+    if (stopped_) return;
     // Links and folders change what a folder's path leads to.
     if (!plainFile) stagingFolders_.clear();
     // Only a complete new file may push the one on disk aside.
@@ -244,74 +224,6 @@ class Extraction {
     fs::path folder;
     folders_.insert(folder);
     for (const fs::path& step : isFolder ? relative : relative.parent_path()) folders_.insert(folder /= step);
-  }
-
-  // Devices, FIFOs and sockets are never made, nor a hard link to one that
-  // stands in the folder (`linked`, for a hard link).
-  bool IsSpecialFile(archive_entry* entry, const std::optional<OnDisk>& linked, const std::string& name) {
-    const char* kind = SpecialFileKind(archive_entry_filetype(entry));
-    if (kind == nullptr && linked && linked->exists) kind = SpecialFileKind(linked->mode);
-    if (kind != nullptr) AddError(Gbk(name) + " : Special file refused (" + kind + ")");
-    return kind != nullptr;
-  }
-
-  // A symbolic link to `target` at `relative` resolves inside the folder,
-  // also through the links already on disk.
-  bool SymlinkStaysInside(const fs::path& relative, const std::string& target) {
-    return LinkStaysInside(relative, target) && ResolvesInsideOnDisk(folder_, relative.parent_path() / target);
-  }
-
-  bool RefuseLink(const std::string& name, const std::string& target) {
-    AddError("Dangerous link path was ignored : " + Gbk(name) + " -> " + Gbk(target));
-    return false;
-  }
-
-  // Symbolic links must resolve inside the folder, also through the links
-  // already on disk. A hard link names an entry inside it (`linked` on
-  // disk, pointed at by its place there); a hard link to a symbolic link
-  // makes another such link where it stands, and is judged as that link.
-  bool LinksStayInside(archive_entry* entry, const std::optional<OnDisk>& linked, const fs::path& relative,
-                       const std::string& name) {
-    const char* symlink = archive_entry_symlink_utf8(entry);
-    if (archive_entry_filetype(entry) == AE_IFLNK && (symlink == nullptr || !SymlinkStaysInside(relative, symlink))) {
-      return RefuseLink(name, symlink ? symlink : "");
-    }
-    if (linked && linked->exists && S_ISLNK(linked->mode) &&
-        !SymlinkStaysInside(relative, linked->symlinkTarget.string())) {
-      return RefuseLink(name, linked->symlinkTarget.string());
-    }
-    return true;
-  }
-
-  // Where the entry goes under the overwrite mode; empty to skip it.
-  std::optional<Placement> Destination(const fs::path& relative) {
-    fs::path destination = folder_ / relative;
-    // Overwriting needs no look at the disk first: the new entry replaces
-    // what stands there (and nothing is written through a link).
-    if (command_.overwrite == OverwriteMode::kOverwrite) return Placement{destination};
-    std::error_code error;
-    fs::file_status existing = fs::symlink_status(destination, error);
-    if (!fs::exists(existing) || fs::is_directory(existing)) return Placement{destination};
-    return OverExisting(destination);
-  }
-
-  // Where the entry goes when something stands at `destination`; empty to
-  // skip it. A folder there is never moved or renamed around: replacing it
-  // fails as an error of the entry.
-  std::optional<Placement> OverExisting(const fs::path& destination) {
-    std::error_code error;
-    if (fs::is_directory(fs::symlink_status(destination, error))) return Placement{destination, false, true};
-    switch (command_.overwrite) {
-      case OverwriteMode::kOverwrite:
-        break;
-      case OverwriteMode::kSkipExisting:
-        return std::nullopt;
-      case OverwriteMode::kRenameExtracted:
-        return Placement{FreeName(destination)};
-      case OverwriteMode::kRenameExisting:
-        return Placement{destination, true};
-    }
-    return Placement{destination, false, true};
   }
 
   bool MoveExistingAside(const fs::path& destination) {
@@ -342,16 +254,6 @@ class Extraction {
     PlaceFile(std::move(file), name, placement, size.value_or(0));
   }
 
-  static std::optional<std::int64_t> SizeOf(archive_entry* entry) {
-    if (!archive_entry_size_is_set(entry)) return std::nullopt;
-    return archive_entry_size(entry);
-  }
-
-  static std::optional<timespec> ModifiedOf(archive_entry* entry) {
-    if (!archive_entry_mtime_is_set(entry)) return std::nullopt;
-    return timespec{archive_entry_mtime(entry), archive_entry_mtime_nsec(entry)};
-  }
-
   // Reads the whole file into memory and hands it to the writer's thread.
   void WriteAside(archive_entry* entry, const std::string& name, const Placement& placement,
                   std::shared_ptr<StagingFolder> folder) {
@@ -359,6 +261,7 @@ class Extraction {
     file.folder = std::move(folder);
     file.path = placement.path;
     file.entry = name;
+    file.order = messageOrder_;
     file.mode = archive_entry_perm(entry);
     file.data.reserve(static_cast<std::size_t>(archive_entry_size(entry)));
     bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
@@ -376,7 +279,7 @@ class Extraction {
     file.modified = ModifiedOf(entry);
     if (!newFiles_) newFiles_ = std::make_unique<NewFileWriter>();
     filesToBe_.insert(file.path.native());
-    OnNewFilesPlaced(newFiles_->Add(std::move(file)));
+    SettleWriterOutcomes(newFiles_->Add(std::move(file)));
   }
 
   // The folder `path` open, kept for the files that follow in it (archives
@@ -397,26 +300,63 @@ class Extraction {
   // file that appeared meanwhile is met as the overwrite mode says.
   void PlaceFile(std::unique_ptr<StagedFile> file, const std::string& name, Placement placement, std::int64_t size) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-      if (placement.replace) {
-        return Report(replacements_.Add(std::move(file), placement.path, name, static_cast<std::uint64_t>(size)));
-      }
+      if (placement.replace) return AddReplacement(std::move(file), placement.path, name, size);
       if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return;
       std::error_code error = file->PlaceNew(placement.path.filename().string());
       if (error != std::errc::file_exists) {
         if (error) FileError(name, error);
         return;
       }
-      std::optional<Placement> again = OverExisting(placement.path);
+      std::optional<Placement> again = PlacementOverExisting(placement.path, command_.overwrite);
       if (!again) return;
       placement = *again;
     }
     FileError(name, std::make_error_code(std::errc::file_exists));
   }
 
-  void PlaceReplacements() { Report(replacements_.Place()); }
+  // A file that replaces another waits for its batch, and while the check
+  // of a compressed stream has not passed, for that check too.
+  void AddReplacement(std::unique_ptr<StagedFile> file, const fs::path& path, const std::string& name,
+                      std::int64_t size) {
+    std::optional<ReplacementBatch::Failure> failure =
+        replacements_->Add(std::move(file), path, name, static_cast<std::uint64_t>(size), messageOrder_);
+    if (failure) return FileError(failure->entry, failure->error);
+    PlaceReplacementsWhenFull();
+  }
 
-  void Report(const std::vector<ReplacementBatch::Failure>& failures) {
-    for (const ReplacementBatch::Failure& failure : failures) FileError(failure.entry, failure.error);
+  void PlaceReplacementsWhenFull() {
+    if (replacements_->Full() && !AwaitingStreamCheck()) PlaceReplacements();
+  }
+
+  bool AwaitingStreamCheck() const { return streamCheck_ && streamCheck_->state() != StreamCheck::State::kPassed; }
+
+  // Places the waiting replacements once the data they came from has passed
+  // its check: waits for the check of a compressed stream; when it fails,
+  // the replacements are dropped and the extraction stops.
+  void PlaceReplacements() {
+    if (!replacements_ || replacements_->empty() || !StreamCheckPassed()) return;
+    for (const ReplacementBatch::Failure& failure : replacements_->Place()) {
+      AddErrorOf(failure.order, Gbk(failure.entry) + " : " + Gbk(failure.error.message()));
+    }
+    ReleaseMessages();
+  }
+
+  // Waits for the check of a compressed stream (true without one); a
+  // failed one ends the extraction.
+  bool StreamCheckPassed() {
+    if (!streamCheck_ || streamCheck_->Wait() == StreamCheck::State::kPassed) return true;
+    StreamCheckFailed();
+    return false;
+  }
+
+  // The archive's data is damaged: nothing waiting replaces an old file,
+  // and the run ends as failed.
+  void StreamCheckFailed() {
+    if (replacements_) replacements_->Drop();
+    stopped_ = true;
+    if (!streamCheckReported_) AddError(command_.archive + " : Data Error : " + Gbk(streamCheck_->error()));
+    streamCheckReported_ = true;
+    ReleaseMessages();
   }
 
   // Folders, links and hard links, which carry no data of their own but in
@@ -447,11 +387,22 @@ class Extraction {
     AddError(Gbk(name) + " : " + Gbk(error.message()));
   }
 
-  // Every message comes after those of the entries before it, also of the
-  // files still on the writer's thread.
-  void AddError(const std::string& text) {
+  // A message of the entry at hand (or of the file whose outcome is at hand).
+  void AddError(const std::string& text) { AddErrorOf(messageOrder_, text); }
+
+  // Every message comes after those of the entries before it: of the files
+  // still on the writer's threads, and of the files waiting to replace
+  // others, whose failures are known only once their batch is placed (the
+  // messages that come meanwhile wait for it).
+  void AddErrorOf(std::size_t order, const std::string& text) {
     DrainNewFiles();
-    output_.AddError(text);
+    messages_.Add(order, text, replacements_ && !replacements_->empty());
+  }
+
+  // Writes the messages held, in the order of their entries, once no file
+  // waits to replace another.
+  void ReleaseMessages() {
+    if (!replacements_ || replacements_->empty()) messages_.Release();
   }
 
   // A small new file in overwrite mode: its data is read here and it is
@@ -462,19 +413,19 @@ class Extraction {
            archive_entry_size_is_set(entry) && archive_entry_size(entry) <= kSmallFile;
   }
 
-  // Waits for the files on the writer's thread and deals with what became
+  // Waits for the files on the writer's threads and deals with what became
   // of them, in their order.
   void DrainNewFiles() {
-    if (!newFiles_ || drainingNewFiles_) return;
-    drainingNewFiles_ = true;
-    for (PlacedFile& placed : newFiles_->TakeAll()) OnNewFilePlaced(placed);
-    drainingNewFiles_ = false;
+    if (newFiles_ && !settlingOutcomes_) SettleWriterOutcomes(newFiles_->TakeAll());
   }
 
-  void OnNewFilesPlaced(std::vector<PlacedFile> placed) {
-    drainingNewFiles_ = true;
-    for (PlacedFile& file : placed) OnNewFilePlaced(file);
-    drainingNewFiles_ = false;
+  // Deals with what became of files handed to the writer, in their order.
+  // A message made meanwhile takes no further outcome from the writer (see
+  // AddErrorOf): those come after these.
+  void SettleWriterOutcomes(std::vector<PlacedFile> outcomes) {
+    settlingOutcomes_ = true;
+    for (PlacedFile& outcome : outcomes) SettleNewFile(outcome);
+    settlingOutcomes_ = false;
   }
 
   // True when `path` or a folder on its way is the place of a file on the
@@ -487,15 +438,19 @@ class Extraction {
     return false;
   }
 
-  // A name that was taken meanwhile is met as the overwrite mode says.
-  void OnNewFilePlaced(PlacedFile& placed) {
+  // One outcome. Files are written beside only in the overwrite mode: one
+  // whose name was taken meanwhile replaces what took it.
+  void SettleNewFile(PlacedFile& placed) {
+    std::size_t entryAtHand = std::exchange(messageOrder_, placed.file.order);
     filesToBe_.erase(filesToBe_.find(placed.file.path.native()));
-    if (placed.staged) {
-      std::optional<Placement> placement = OverExisting(placed.file.path);
-      if (placement) PlaceFile(std::move(placed.staged), placed.file.entry, *placement, placed.file.size.value_or(0));
+    if (placed.keptAs) {
+      replacements_->AddKept(placed.file.path, std::move(*placed.keptAs), placed.file.entry,
+                             static_cast<std::uint64_t>(placed.file.size.value_or(0)), messageOrder_);
+      PlaceReplacementsWhenFull();
     } else if (placed.error) {
       FileError(placed.file.entry, placed.error);
     }
+    messageOrder_ = entryAtHand;
   }
 
   // Hands the entry's data to `write` block by block; true when all of it
@@ -543,9 +498,17 @@ class Extraction {
   }
 
   ExtractOutcome Finish() {
-    // Whole files wait for nothing but their batch, also after an abort.
     DrainNewFiles();
-    PlaceReplacements();
+    // Whole files wait for nothing but their batch, also after an abort,
+    // unless their stream's check is yet to pass: an abort does not wait.
+    if (aborted_ && AwaitingStreamCheck()) {
+      if (replacements_) replacements_->Drop();
+    } else {
+      PlaceReplacements();
+    }
+    // Success needs the whole stream read and its check passed.
+    if (!aborted_) StreamCheckPassed();
+    ReleaseMessages();
     CleanUp();
     if (writer_) archive_write_close(writer_.get());
     if (aborted_) {
@@ -565,6 +528,7 @@ class Extraction {
   const ExtractCommand& command_;
   ExtractionObserver& observer_;
   OutputText& output_;
+  OrderedMessages messages_;  // errors, in entry order
   std::string archivePath_;  // native
   std::string password_;     // native
   ZipHeaderNames zipNames_;  // read only when a name does not decode
@@ -572,18 +536,21 @@ class Extraction {
   fs::path folder_;
   Writer writer_;
   MadeLinks madeLinks_;
-  ReplacementBatch replacements_;
+  std::optional<ReplacementBatch> replacements_;  // made with folder_
+  std::unique_ptr<StreamCheck> streamCheck_;     // for a compressed stream
+  bool streamCheckReported_ = false;
   std::unique_ptr<NewFileWriter> newFiles_;  // made for the first small file
-  bool drainingNewFiles_ = false;
+  bool settlingOutcomes_ = false;  // of files handed to the writer
   std::unordered_multiset<std::string> filesToBe_;  // the places of the files on its thread
   // The folders that files went to lately, by path.
   std::map<fs::path, std::shared_ptr<StagingFolder>> stagingFolders_;
-  static constexpr std::size_t kOpenFoldersKept = 256;
+  static constexpr std::size_t kOpenFoldersKept = 8;
   std::set<fs::path> folders_;  // below folder_, that entries went through
   archive* reader_ = nullptr;
   ExtractProgress progress_;
   std::uint64_t files_ = 0;
   std::size_t entryIndex_ = 0;  // of the header being read, from 0
+  std::size_t messageOrder_ = 0;  // of the entry whose messages are made
   bool aborted_ = false;
   bool stopped_ = false;
 };

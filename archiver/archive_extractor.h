@@ -7,7 +7,12 @@
 // leads out after all is removed as an error. A file takes its name only
 // once it is whole: any failed write, damaged data or abort leaves what
 // stood there before, and the temporaries of a killed extraction go with
-// the next one. Progress is measured in uncompressed bytes.
+// the next one. Where a check covers a compressed stream rather than each
+// entry (tar.gz, tar.xz, ...), the whole stream is read and checked before
+// success, and no file replaces another before that check has passed.
+// Errors are told in the order of the entries, and what the extraction
+// holds open stays within a few dozen descriptors. Progress is measured in
+// uncompressed bytes.
 #pragma once
 
 #include <cstdint>

@@ -1,16 +1,22 @@
 #include "archiver/new_file_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zorvek::archiver {
 
 namespace {
 
-// Enough to keep the thread busy across a slow entry, little enough that
-// the memory and the descriptors of the files that come back unnamed
-// (each holds one until it is placed) stay small.
+// Enough to keep the threads busy across a slow entry, little enough that
+// the memory of the data waiting stays small.
 constexpr std::size_t kMaxQueuedFiles = 128;
 constexpr std::size_t kMaxQueuedBytes = 16u << 20;
+// The folders that the files in the writer's care lie in, each open.
+constexpr std::size_t kMaxFolders = 8;
+// Files open between their making and their naming, and the files made at
+// a time: half of them, so that one half is made while the other is named.
+constexpr std::size_t kMaxOpenFiles = 32;
+constexpr std::size_t kMakeAtATime = kMaxOpenFiles / 2;
 // The thread is woken for a run of files, not for each: waking a thread
 // costs about as much as writing a small file.
 constexpr std::size_t kWakeFiles = 32;
@@ -29,16 +35,22 @@ NewFileWriter::~NewFileWriter() {
   namer_.join();
 }
 
-bool NewFileWriter::QueueFull() const { return queued_.size() >= kMaxQueuedFiles || queuedBytes_ >= kMaxQueuedBytes; }
-
 std::vector<PlacedFile> NewFileWriter::Add(NewFile file) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (QueueFull()) {
+  // A file in the folder of the one before adds no folder.
+  file.startsRun = file.folder.get() != lastFolder_;
+  auto room = [&] {
+    return queued_.size() < kMaxQueuedFiles && queuedBytes_ < kMaxQueuedBytes &&
+           (!file.startsRun || foldersInCare_ < kMaxFolders);
+  };
+  if (!room()) {
     waitingForRoom_ = true;
     changed_.notify_all();
-    changed_.wait(lock, [this] { return !QueueFull(); });
+    changed_.wait(lock, room);
     waitingForRoom_ = false;
   }
+  lastFolder_ = file.folder.get();
+  if (file.startsRun) ++foldersInCare_;
   queuedBytes_ += file.data.size();
   queued_.push_back(std::move(file));
   if (queued_.size() >= kWakeFiles) changed_.notify_all();
@@ -58,17 +70,25 @@ std::vector<PlacedFile> NewFileWriter::TakeAll() {
   return ready;
 }
 
+bool NewFileWriter::MakerWanted() const {
+  bool wanted = queued_.size() >= kWakeFiles || ((draining_ || waitingForRoom_ || ending_) && !queued_.empty());
+  return wanted && openFiles_ + kMakeAtATime <= kMaxOpenFiles;
+}
+
 void NewFileWriter::Make() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    changed_.wait(lock, [this] {
-      bool wanted = queued_.size() >= kWakeFiles || ((draining_ || waitingForRoom_ || ending_) && !queued_.empty());
-      return (wanted && made_.size() < kMaxQueuedFiles) || (ending_ && queued_.empty());
-    });
+    changed_.wait(lock, [this] { return MakerWanted() || (ending_ && queued_.empty()); });
     if (queued_.empty()) break;  // ending
-    std::deque<NewFile> files = std::move(queued_);
-    queued_.clear();
-    queuedBytes_ = 0;
+    std::size_t count = std::min(queued_.size(), kMakeAtATime);
+    std::vector<NewFile> files;
+    files.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      queuedBytes_ -= queued_.front().data.size();
+      files.push_back(std::move(queued_.front()));
+      queued_.pop_front();
+    }
+    openFiles_ += count;
     making_ = true;
     lock.unlock();
     changed_.notify_all();  // room for more
@@ -93,9 +113,14 @@ void NewFileWriter::Name() {
     made_.clear();
     naming_ = true;
     lock.unlock();
-    changed_.notify_all();  // room for more
-    for (PlacedFile& file : files) Place(file);
+    std::size_t runs = 0;
+    for (PlacedFile& file : files) {
+      Place(file);
+      if (file.file.startsRun) ++runs;
+    }
     lock.lock();
+    openFiles_ -= files.size();
+    foldersInCare_ -= runs;
     for (PlacedFile& file : files) done_.push_back(std::move(file));
     naming_ = false;
     changed_.notify_all();
@@ -119,9 +144,19 @@ PlacedFile NewFileWriter::Write(NewFile file) {
 }
 
 void NewFileWriter::Place(PlacedFile& placed) {
+  placed.file.folder.reset();
   if (!placed.staged) return;
-  placed.error = placed.staged->PlaceNew(placed.file.path.filename().string());
-  if (placed.error != std::errc::file_exists) placed.staged.reset();
+  std::error_code error = placed.staged->PlaceNew(placed.file.path.filename().string());
+  if (error == std::errc::file_exists) {
+    // Closed, it holds no descriptor however long the extraction takes to
+    // come for it; its data is already on its way to the disk.
+    placed.staged->StartWriteback();
+    std::string temporary;
+    error = placed.staged->KeepUnderTemporaryName(temporary);
+    if (!error) placed.keptAs = std::move(temporary);
+  }
+  placed.error = error;
+  placed.staged.reset();
 }
 
 }  // namespace zorvek::archiver

@@ -1,14 +1,20 @@
-// Small files written, timed and named on a thread of their own while the
-// extraction decodes the next entries: for an archive of many small files
-// the kernel's work per file (an inode, its data, its name) costs about as
-// much as the decoding, and the two need not wait for each other.
+// Small files written, timed and named on two threads of their own while
+// the extraction decodes the next entries: for an archive of many small
+// files the kernel's work per file (an inode, its data, its name) costs
+// about as much as the decoding, and the two need not wait for each other.
 //
 // A file is handed over whole, its data in memory, and the thread places it
-// only under a free name: a name already taken comes back with the file
-// still unnamed, for the extraction to decide as the overwrite mode says.
+// only under a free name: where the name is taken already, the file comes
+// back kept, closed, under a temporary name beside it, for the extraction
+// to place over what stands there.
 // Outcomes come back in the order the files were handed over, so that the
 // extraction reports them where it would have reported a file written in
-// line. Nothing of the extraction's other state is touched by the thread.
+// line. Nothing of the extraction's other state is touched by the threads.
+//
+// What the files in its care hold open stays small whatever the archive's
+// shape: a few files are open between their making and their naming, and
+// the files handed over lie in a few folders (runs of files in one folder
+// share it); beyond that, handing over waits.
 #pragma once
 
 #include <time.h>
@@ -35,6 +41,7 @@ struct NewFile {
   std::shared_ptr<StagingFolder> folder;
   std::filesystem::path path;  // its place, in `folder`
   std::string entry;           // the archive's name for it, for messages
+  std::size_t order = 0;       // of the entry in the archive
   mode_t mode = 0;
   std::string data;            // the blocks, one after another
   struct Block {
@@ -44,13 +51,15 @@ struct NewFile {
   std::vector<Block> blocks;  // where each part of `data` goes
   std::optional<std::int64_t> size;
   std::optional<timespec> modified;
+  bool startsRun = false;  // the writer's: its folder is not the last file's
 };
 
 // What became of a file handed over.
 struct PlacedFile {
-  NewFile file;                        // its data dropped
-  std::error_code error;               // the file is lost; file_exists: see below
-  std::unique_ptr<StagedFile> staged;  // whole but unnamed: its name was taken
+  NewFile file;                        // its data and its folder dropped
+  std::error_code error;               // the file is lost
+  std::optional<std::string> keptAs;   // whole, its name was taken: kept under this temporary name
+  std::unique_ptr<StagedFile> staged;  // between its making and its naming
 };
 
 class NewFileWriter {
@@ -60,8 +69,8 @@ class NewFileWriter {
   NewFileWriter(const NewFileWriter&) = delete;
   NewFileWriter& operator=(const NewFileWriter&) = delete;
 
-  // Hands `file` over (waits while too much data is waiting already) and
-  // gives the outcomes ready so far, in order.
+  // Hands `file` over (waits while too much data, or too many folders,
+  // are waiting already) and gives the outcomes ready so far, in order.
   std::vector<PlacedFile> Add(NewFile file);
   // Waits for every file handed over; their outcomes in order.
   std::vector<PlacedFile> TakeAll();
@@ -73,7 +82,7 @@ class NewFileWriter {
   // by side.
   void Make();
   void Name();
-  bool QueueFull() const;
+  bool MakerWanted() const;
   static PlacedFile Write(NewFile file);
   static void Place(PlacedFile& placed);
 
@@ -83,6 +92,9 @@ class NewFileWriter {
   std::deque<PlacedFile> made_;   // to be named
   std::vector<PlacedFile> done_;  // to be given back
   std::size_t queuedBytes_ = 0;
+  std::size_t openFiles_ = 0;       // made and not yet named
+  std::size_t foldersInCare_ = 0;   // runs of files in one folder, handed over and not yet named
+  const StagingFolder* lastFolder_ = nullptr;  // of the last file handed over
   bool making_ = false;
   bool naming_ = false;
   bool madeAll_ = false;         // the maker has ended

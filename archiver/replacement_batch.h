@@ -2,12 +2,15 @@
 // must be on the disk before it takes an old file's name (else a crash can
 // leave an empty file where a whole one stood), and waiting for the disk
 // once per file ties an installation over an existing tree to the disk's
-// latency. So the complete files wait here, anonymous or under their own
-// temporary names, until a batch is full; then all of them are flushed
-// together and renamed over the old files in the order they came. A kill
-// before that costs no old file anything.
+// latency. So the complete files wait here under temporary names of this
+// extraction, closed (a waiting file holds no descriptor, however many
+// wait), until the batch is placed: then they are flushed together and
+// renamed over the old files in the order they came. A kill before that
+// costs no old file anything, and a batch that is dropped removes only its
+// own temporaries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -25,27 +28,47 @@ class ReplacementBatch {
   struct Failure {
     std::string entry;
     std::error_code error;
+    std::size_t order;  // as given to Add
   };
 
-  // Keeps `file`, complete, to replace `path`; places the whole batch when
-  // it is full. The failures of the files placed so far are returned.
-  std::vector<Failure> Add(std::unique_ptr<StagedFile> file, const std::filesystem::path& path,
-                           const std::string& entry, std::uint64_t size);
+  // Files go to places below `root`, which is reached without links.
+  explicit ReplacementBatch(std::filesystem::path root) : root_(std::move(root)) {}
+  ~ReplacementBatch() { Drop(); }
+  ReplacementBatch(const ReplacementBatch&) = delete;
+  ReplacementBatch& operator=(const ReplacementBatch&) = delete;
 
+  // Keeps `file`, complete, to replace `path`; `order` places it among the
+  // entries for messages. A file that cannot be kept is a failure at once.
+  std::optional<Failure> Add(std::unique_ptr<StagedFile> file, const std::filesystem::path& path,
+                             const std::string& entry, std::uint64_t size, std::size_t order);
+  // The same for a file kept already under the temporary name `temporary`
+  // beside `path` (its writeback started).
+  void AddKept(const std::filesystem::path& path, std::string temporary, const std::string& entry, std::uint64_t size,
+               std::size_t order);
+
+  bool empty() const { return waiting_.empty(); }
+  // Enough files or bytes wait to place them.
+  bool Full() const;
   // True when a file waits to take `path`.
   bool Holds(const std::filesystem::path& path) const { return paths_.count(path) > 0; }
 
-  // Flushes every waiting file, then renames each over its old file.
+  // Flushes the waiting files, then renames each over its old file, in
+  // their order; the failures in that order.
   std::vector<Failure> Place();
+  // Removes the waiting files; the old ones stay as they are.
+  void Drop();
 
  private:
-  std::vector<std::error_code> FlushAll();
-
   struct Waiting {
-    std::unique_ptr<StagedFile> file;
-    std::filesystem::path path;
+    std::filesystem::path folder;  // below root_
+    std::string temporary;
+    std::string name;
     std::string entry;
+    std::size_t order;
   };
+  void PlaceRun(std::size_t begin, std::size_t end, std::vector<Failure>& failures);
+
+  std::filesystem::path root_;
   std::vector<Waiting> waiting_;
   std::set<std::filesystem::path> paths_;
   std::uint64_t bytes_ = 0;

@@ -64,8 +64,9 @@ int OpenNamed(int folder, mode_t mode, std::string& name) {
     name = NewTemporaryName();
     int file = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (file >= 0 || errno != EEXIST) {
-      // Held while it stands: a cleaner that cannot judge its name (another
-      // namespace) still passes it by.
+      // Held while it is open, a second guard beside its name: a cleaner
+      // passes a held file by. Kept closed for a batch of replacements, it
+      // is judged by its name alone, which only a gone process's fits.
       if (file >= 0) ::flock(file, LOCK_EX | LOCK_NB);
       return file;
     }
@@ -188,8 +189,6 @@ std::error_code StagedFile::Finish(std::optional<std::int64_t> size, std::option
 
 void StagedFile::StartWriteback() { ::sync_file_range(file_, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
-std::error_code StagedFile::Flush() { return ::fdatasync(file_) == 0 ? std::error_code() : LastError(); }
-
 std::error_code StagedFile::CloseFile() {
   // Some file systems report a lost write only here.
   int result = ::close(file_);
@@ -214,24 +213,19 @@ std::error_code StagedFile::PlaceNew(const std::string& name) {
   return CloseFile();
 }
 
-std::error_code StagedFile::Replace(const std::string& name) {
+std::error_code StagedFile::KeepUnderTemporaryName(std::string& name) {
   if (temporaryName_.empty()) {
-    // A rename is the only way to replace a name in one step, and it needs
-    // a name to rename from.
-    std::string temporary;
     std::error_code error;
     for (int attempt = 0; attempt < 100; ++attempt) {
-      temporary = NewTemporaryName();
-      error = LinkAnonymousAs(temporary);
+      name = NewTemporaryName();
+      error = LinkAnonymousAs(name);
       if (error != std::errc::file_exists) break;
     }
     if (error) return error;
-    temporaryName_ = temporary;
+    temporaryName_ = name;
   }
-  if (file_ >= 0) {
-    if (std::error_code error = CloseFile()) return error;
-  }
-  if (::renameat(folder_, temporaryName_.c_str(), folder_, name.c_str()) != 0) return LastError();
+  name = temporaryName_;
+  if (std::error_code error = CloseFile()) return error;
   placed_ = true;
   return {};
 }

@@ -4,12 +4,12 @@
 //
 // Where the file system offers anonymous files (O_TMPFILE) the data has no
 // name at all until it is linked in, so a kill leaves nothing and no other
-// program can meet it. Elsewhere, and for the instant between linking and
-// renaming over an existing file, the temporary carries a name that says
-// which process made it (boot, process namespace, process id and start
-// time): the next extraction removes such a file only once that process is
-// gone, and never a file whose name does not prove a dead owner, whatever it
-// looks like.
+// program can meet it. Elsewhere, and while a file waits to be renamed over
+// an existing one (kept closed, see KeepUnderTemporaryName), the temporary
+// carries a name that says which process made it (boot, process namespace,
+// process id and start time): the next extraction removes such a file only
+// once that process is gone, and never a file whose name does not prove a
+// dead owner, whatever it looks like.
 #pragma once
 
 #include <sys/stat.h>
@@ -59,17 +59,16 @@ class StagedFile {
   std::error_code Finish(std::optional<std::int64_t> size, std::optional<timespec> modified);
 
   // Sends the data on its way to the disk without waiting, so that a later
-  // Flush of many files waits for all of them at once.
+  // flush of many files waits for all of them at once.
   void StartWriteback();
-  // Waits until the data is on the disk; a file that replaces another must
-  // be, or a crash right after the rename leaves an empty file in its place.
-  std::error_code Flush();
 
   // Gives the file the name `name` in its folder; file_exists when
   // something carries that name already (it is left alone).
   std::error_code PlaceNew(const std::string& name);
-  // Puts the file in place of whatever carries `name` in its folder.
-  std::error_code Replace(const std::string& name);
+  // Leaves the file, closed, under a temporary name of this process in its
+  // folder (`name`), for a later rename over an old file: a file kept so
+  // holds no descriptor. Its removal is the caller's from then on.
+  std::error_code KeepUnderTemporaryName(std::string& name);
 
   // Removes from the folder `folder` below `root` (reached without
   // following a link) the temporaries whose names prove that the process

@@ -54,7 +54,12 @@ std::string StartTime(pid_t pid) {
   return "";
 }
 
-bool IsNumber(std::string_view text) {
+bool IsDecimal(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Lower-case hexadecimal, as the boot id and the counter are written.
+bool IsHex(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
@@ -99,15 +104,16 @@ bool NamesTemporaryOfAGoneProcess(std::string_view name) {
   if (name.substr(0, kPrefix.size()) != kPrefix) return false;
   std::vector<std::string_view> parts = Split(name.substr(kPrefix.size()), '.');
   if (parts.size() != 5) return false;
-  for (std::string_view part : parts) {
-    if (!IsNumber(part)) return false;
+  // Boot id, namespace, process id, start time, counter.
+  if (!IsHex(parts[0]) || !IsDecimal(parts[1]) || !IsDecimal(parts[2]) || !IsDecimal(parts[3]) || !IsHex(parts[4])) {
+    return false;
   }
   Maker self = ThisProcess();
   // Without a boot id, a namespace or a start time of its own, this process
   // cannot tell whether another one is gone.
   if (self.boot.empty() || self.pidNamespace.empty() || self.start.empty()) return false;
   if (parts[0] != self.boot || parts[1] != self.pidNamespace) return false;
-  if (parts[2].size() > 9 || parts[2].find_first_not_of("0123456789") != std::string_view::npos) return false;
+  if (parts[2].size() > 9) return false;
   pid_t pid = static_cast<pid_t>(std::stol(std::string(parts[2])));
   return StartTime(pid) != parts[3];
 }

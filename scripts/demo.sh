@@ -19,13 +19,26 @@ RATE=${ZORVEK_DEMO_RATE:-524288}
 ENGINE_PORT=7022
 
 # The sockets (inode numbers) listening on the engine's port at an address
-# that takes in 127.0.0.1: itself, any IPv4 address, or IPv6 any, loopback
-# and mapped loopback.
+# that takes in 127.0.0.1: itself, any IPv4 address, the IPv6 any address
+# unless the socket takes IPv6 alone (v6only), and the mapped forms of the
+# first two. ss reads the v6only flag from the kernel; without ss the
+# tables in /proc, which do not show it, count every IPv6 any address.
 engine_port_listeners() {
+  if command -v ss >/dev/null; then
+    ss -Hltne "sport = :$ENGINE_PORT" 2>/dev/null | awk '
+      {
+        at = $4
+        sub(/:[0-9]+$/, "", at)
+        taking = at == "127.0.0.1" || at == "0.0.0.0" || at == "*" || at == "[::ffff:127.0.0.1]" ||
+                 at == "[::ffff:0.0.0.0]" || (at == "[::]" && / v6only:0/)
+        for (i = 5; taking && i <= NF; i++) if ($i ~ /^ino:/) print substr($i, 5)
+      }'
+    return
+  fi
   awk -v port="$(printf '%04X' "$ENGINE_PORT")" '
     BEGIN {
       z = "0000000000000000"
-      split("0100007F 00000000 " z z " " z "0000000001000000 " z "FFFF00000100007F", list, " ")
+      split("0100007F 00000000 " z z " " z "FFFF00000100007F " z "FFFF000000000000", list, " ")
       for (i in list) taking[list[i]] = 1
     }
     $4 == "0A" && split($2, at, ":") == 2 && at[2] == port && (at[1] in taking) { print $10 }

@@ -19,6 +19,8 @@ PACKAGES=(
   aria2
   # archives
   libarchive-dev libminizip-dev zlib1g-dev 7zip
+  # compressed test archives (tar.zst)
+  zstd
   # crypto
   libssl-dev
   # tests

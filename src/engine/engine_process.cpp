@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <set>
 
 #include "engine/engine_launch.h"
 #include "engine/engine_requests.h"
@@ -20,15 +19,6 @@ std::mutex engineMutex;
 pid_t enginePid = 0;
 bool launchesRefused = false;
 bool ownProcessIsEngine = false;
-// The listeners on verifiedPort found to be the engine's; forgotten when
-// another engine is started or another process taken for it.
-int verifiedPort = 0;
-std::set<unsigned long> verifiedListeners;
-
-void ForgetVerifiedListeners() {
-  verifiedPort = 0;
-  verifiedListeners.clear();
-}
 
 pid_t CurrentEnginePid() {
   std::lock_guard lock(engineMutex);
@@ -63,7 +53,6 @@ pid_t SpawnEngineProcess(const platform::SpawnRequest& request) {
   if (pid == 0) return 0;
   platform::ReapWhenEnded(pid);
   enginePid = pid;
-  ForgetVerifiedListeners();
   return pid;
 }
 
@@ -78,32 +67,27 @@ void EndAria2Engine() {
 bool RpcPortHeldByOwnEngine() {
   int port = RpcPortNumber(State().rpcPort);
   pid_t pid = 0;
-  std::set<unsigned long> known;
+  bool own = false;
   {
     std::lock_guard lock(engineMutex);
-    pid = ownProcessIsEngine ? static_cast<pid_t>(platform::OwnProcessId()) : enginePid;
-    if (port == verifiedPort) known = verifiedListeners;
+    own = ownProcessIsEngine;
+    pid = own ? static_cast<pid_t>(platform::OwnProcessId()) : enginePid;
   }
   if (pid == 0) return false;
-  // An ended child's id may pass to another process once it is reaped.
-  if (!ownProcessIsEngine && platform::WaitForChildEnd(pid, std::chrono::milliseconds(0))) return false;
-  // While the engine holds its listening socket open, no other program can
-  // listen where 127.0.0.1:port leads; so once the listeners on the port
-  // have been found to be the engine's, it is enough that it still holds
-  // them, which is cheap to see, where the table of all sockets is not.
-  if (!known.empty()) return platform::ProcessHoldsSockets(pid, known);
-  std::set<unsigned long> listeners = platform::LoopbackListenerSockets(port);
-  if (!platform::ProcessHoldsSockets(pid, listeners)) return false;
-  std::lock_guard lock(engineMutex);
-  verifiedPort = port;
-  verifiedListeners = std::move(listeners);
-  return true;
+  // Every listener where a connection to 127.0.0.1:port may go must be one
+  // that the engine holds, looked up anew for each request: the kernel
+  // reports the listeners of one port cheaply, so no verdict is kept that
+  // could outlive the engine it was made for.
+  if (!platform::ProcessHoldsSockets(pid, platform::LoopbackListenerSockets(port))) return false;
+  // An ended child's id may pass to another process once it is reaped, so
+  // the child is asked after its sockets were looked at: one that has not
+  // ended now had not ended then, and the sockets were its own.
+  return own || !platform::WaitForChildEnd(pid, std::chrono::milliseconds(0));
 }
 
 void TakeOwnProcessAsEngine(bool own) {
   std::lock_guard lock(engineMutex);
   ownProcessIsEngine = own;
-  ForgetVerifiedListeners();
 }
 
 void RefuseEngineLaunches(bool refuse) {

@@ -26,9 +26,10 @@ pid_t SpawnEngineProcess(const platform::SpawnRequest& request);
 // engine of this program runs.
 void EndAria2Engine();
 
-// True when the listener on 127.0.0.1:ProgramState.rpcPort is the engine
-// this program started (a running child of it holds the socket): only then
-// may a request, and with it the secret, go there. The engine may end and
+// True when the listeners where a connection to 127.0.0.1:ProgramState.rpcPort
+// may go are the engine this program started (a running child of it holds
+// every one of them): only then may a request, and with it the secret, go
+// there. A listener that takes IPv6 alone is no obstacle. The engine may end and
 // another program take the port at any time, so every request asks again.
 bool RpcPortHeldByOwnEngine();
 

@@ -15,16 +15,26 @@ constexpr long long kServiceUnavailable = 29;
 // Any other unsuccessful HTTP status: its number follows "status=".
 constexpr long long kHttpError = 22;
 constexpr long long kUnknown = 1;
+// Disk and file errors of this machine, which no answer of the share mends:
+// a full disk, a file that exists, cannot be renamed, opened, created,
+// written or read, a folder that cannot be made.
+constexpr long long kLocalFileErrors[] = {9, 13, 14, 15, 16, 17, 18};
+
+// The engine's words when every connection of a task has given up. In the
+// middle of a download they stand beside the code of whatever happened
+// last (22 for a 429, 500 or 408 answer, 3 for a 404, 29 for a 503, 1 for a
+// refused connection), and only the first request of a task reports its
+// answer's status: the share went away, whatever code stands beside them.
+constexpr char kEveryConnectionGaveUp[] = "No URI available";
 
 // How the engine words a connection that could not be made or was lost
 // (measured with aria2 1.36: "Failed to establish connection, cause:
-// Connection refused", "Got EOF from the server."; a transfer cut short and
-// then refused or hung up on ends with "No URI available.").
+// Connection refused", "Got EOF from the server.").
 constexpr const char* kLostConnectionWords[] = {
     "Failed to establish connection", "Got EOF from the server", "Connection refused",
     "Connection reset",               "Connection closed",       "Timeout",
     "timed out",                      "Network problem",         "Failed to read data",
-    "Failed to send data",            "No URI available",
+    "Failed to send data",
 };
 
 bool Contains(const Text& text, const char* words) { return text.find(words) != Text::npos; }
@@ -32,6 +42,13 @@ bool Contains(const Text& text, const char* words) { return text.find(words) != 
 bool NamesLostConnection(const Text& message) {
   for (const char* words : kLostConnectionWords) {
     if (Contains(message, words)) return true;
+  }
+  return false;
+}
+
+bool IsLocalFileError(long long errorCode) {
+  for (long long local : kLocalFileErrors) {
+    if (errorCode == local) return true;
   }
   return false;
 }
@@ -47,6 +64,9 @@ bool PassingHttpStatus(const Text& message) {
 }  // namespace
 
 TaskFailure ClassifyTaskFailure(long long errorCode, const Text& errorMessage) {
+  if (Contains(errorMessage, kEveryConnectionGaveUp)) {
+    return IsLocalFileError(errorCode) ? TaskFailure::kFinal : TaskFailure::kShareGone;
+  }
   switch (errorCode) {
     case kTimeOut:
     case kNetworkProblem:

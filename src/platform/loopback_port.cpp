@@ -7,13 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "platform/whole_file.h"
+#include "platform/tcp_listeners.h"
 
 namespace zorvek::platform {
 
@@ -34,33 +35,24 @@ bool IsLoopbackPortFree(int port) {
 
 namespace {
 
-constexpr unsigned kListenState = 0x0A;
+constexpr std::array<std::uint8_t, 4> kLoopbackV4{127, 0, 0, 1};
+constexpr std::array<std::uint8_t, 4> kAnyV4{0, 0, 0, 0};
 
-// The local addresses at which a listener takes connections to 127.0.0.1,
-// as /proc/net/tcp and tcp6 write them.
-bool TakesLoopbackV4(std::string_view address) {
-  return address == "0100007F" || address == "00000000" || address == "00000000000000000000000000000000" ||
-         address == "0000000000000000FFFF00000100007F";
+bool IsLoopbackOrAnyV4(const std::uint8_t* address) {
+  return std::equal(kLoopbackV4.begin(), kLoopbackV4.end(), address) ||
+         std::equal(kAnyV4.begin(), kAnyV4.end(), address);
 }
 
-// Adds the inodes of the sockets in the table `path` that listen on `port`
-// where a connection to 127.0.0.1 goes.
-void AddLoopbackListeners(const char* path, int port, std::set<unsigned long>& inodes) {
-  std::string table = ReadWholeFile(path).value_or(std::string());
-  std::size_t start = table.find('\n');  // past the heading
-  while (start != std::string::npos && start + 1 < table.size()) {
-    std::size_t end = table.find('\n', start + 1);
-    std::string line = table.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-    start = end;
-    char address[40] = {};
-    unsigned localPort = 0, state = 0;
-    unsigned long inode = 0;
-    if (std::sscanf(line.c_str(), "%*d: %39[0-9A-Fa-f]:%X %*[0-9A-Fa-f]:%*X %X %*X:%*X %*X:%*X %*X %*u %*u %lu", address,
-                    &localPort, &state, &inode) != 4) {
-      continue;
-    }
-    if (state == kListenState && static_cast<int>(localPort) == port && TakesLoopbackV4(address)) inodes.insert(inode);
-  }
+// Where a connection to 127.0.0.1 may go: a socket on 127.0.0.1 or 0.0.0.0;
+// an IPv6 one on :: that takes IPv4 too; or one on the mapped form of
+// either IPv4 address.
+bool Takes127001(const TcpListener& listener) {
+  const std::uint8_t* address = listener.address.data();
+  if (listener.family == AF_INET) return IsLoopbackOrAnyV4(address);
+  if (listener.family != AF_INET6) return false;
+  constexpr std::array<std::uint8_t, 12> kMappedPrefix{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  if (std::all_of(address, address + 16, [](std::uint8_t byte) { return byte == 0; })) return !listener.v6only;
+  return std::equal(kMappedPrefix.begin(), kMappedPrefix.end(), address) && IsLoopbackOrAnyV4(address + 12);
 }
 
 std::set<unsigned long> SocketsHeldBy(pid_t pid) {
@@ -82,11 +74,11 @@ std::set<unsigned long> SocketsHeldBy(pid_t pid) {
 }  // namespace
 
 std::set<unsigned long> LoopbackListenerSockets(int port) {
-  std::set<unsigned long> listeners;
-  if (port <= 0 || port > 65535) return listeners;
-  AddLoopbackListeners("/proc/net/tcp", port, listeners);
-  AddLoopbackListeners("/proc/net/tcp6", port, listeners);
-  return listeners;
+  std::set<unsigned long> inodes;
+  for (const TcpListener& listener : TcpListenersOnPort(port).value_or(std::vector<TcpListener>{})) {
+    if (Takes127001(listener)) inodes.insert(listener.inode);
+  }
+  return inodes;
 }
 
 bool ProcessHoldsSockets(pid_t pid, const std::set<unsigned long>& sockets) {

@@ -13,9 +13,10 @@ namespace zorvek::platform {
 bool IsLoopbackPortFree(int port);
 
 // The socket inodes of the listeners where a connection to 127.0.0.1:`port`
-// goes (a socket on 127.0.0.1 or 0.0.0.0, or an IPv6 one on :: or
-// ::ffff:127.0.0.1), from /proc/net/tcp and /proc/net/tcp6. Its cost grows
-// with every socket of the machine: milliseconds on a busy one.
+// may go: a socket on 127.0.0.1 or 0.0.0.0, an IPv6 one on :: that is not
+// v6-only, or one on ::ffff:127.0.0.1 or ::ffff:0.0.0.0. None when the
+// kernel cannot be asked. Its cost grows with the listeners of the machine,
+// not with its connections.
 std::set<unsigned long> LoopbackListenerSockets(int port);
 
 // True when `sockets` is not empty and the process `pid` holds every one of

@@ -100,7 +100,7 @@ TaskStatus ShownStatus(const TaskStatus& status) {
     retry.shown = {status.completedText, status.totalLength, status.percentText};
     return status;
   }
-  if (!retry.pending || retry.shown.totalLength.empty()) return status;
+  if (retry.shown.totalLength.empty()) return status;
   TaskStatus kept = status;
   kept.completedText = retry.shown.completedText;
   kept.totalLength = retry.shown.totalLength;
@@ -108,6 +108,10 @@ TaskStatus ShownStatus(const TaskStatus& status) {
   kept.downloadSpeedText = kNoSpeedText;
   kept.remainingText = kNoTimeText;
   return kept;
+}
+
+bool ShowsProgressTheEngineLost(const TaskStatus& status) {
+  return NumericValue(status.totalLength) <= 0 && !Retry().shown.totalLength.empty();
 }
 
 }  // namespace zorvek

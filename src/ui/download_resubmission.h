@@ -3,8 +3,8 @@
 // second at a whole core for as long as the share is gone, and none of its
 // options paces that. So the engine gives up after a few tries, and the
 // progress timer submits the same request again after a pause, resuming the
-// partial package, until the share answers. Meanwhile the window keeps what
-// had arrived. A share whose file was replaced by one of another size is
+// partial package, until the share answers. Meanwhile, and after a failure
+// that ends the download, the window keeps what had arrived. A share whose file was replaced by one of another size is
 // downloaded over from the start. The record of all this is
 // ProgramState::downloadRetry.
 #pragma once
@@ -38,9 +38,17 @@ bool ContinuesFailedDownload(const TaskStatus& failed);
 // earlier one) and `status` has no bytes to show.
 bool WaitsForShare(const TaskStatus& status);
 
-// The status as the window shows it. While the download waits for its share
-// the progress that last arrived stays, at speed 0; a task with bytes to
-// show is shown as it is, and its progress kept.
+// The status as the window shows it. A task with bytes to show is shown as
+// it is, and its progress kept. Whenever the engine has none of its own to
+// show (the share is gone, a task failed, a new task has not begun, the
+// engine no longer answers), what last arrived stays, at speed 0, since the
+// partial package holds it: the display never falls back to zero before a
+// new start, or before a share file of another size is downloaded over.
 TaskStatus ShownStatus(const TaskStatus& status);
+
+// True when the engine reports no size for the download while the window
+// keeps the progress that had arrived: a task submitted after a wait failed
+// or has not begun, or the engine no longer answers.
+bool ShowsProgressTheEngineLost(const TaskStatus& status);
 
 }  // namespace zorvek

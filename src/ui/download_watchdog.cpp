@@ -92,15 +92,20 @@ void CheckZeroSize() {
 }  // namespace
 
 // Runs once per start, 15 seconds after it. A download that waits for its
-// share, or for room on its disk, has not failed: the checks of what
-// arrives do not apply to it, and the space check takes the size that the
-// window still shows.
+// share, or for room on its disk, has not failed; one whose size the
+// engine lost while the window keeps what had arrived (a task submitted
+// after a wait failed before its first byte, the engine is gone) has a size,
+// and a package with no fault in it. The checks of what arrives apply to
+// none of them, and the space check takes the size that the window still
+// shows.
 void OnDownloadWatchdogTimer() {
   const TaskStatus status = QueryRunningDownload();
   const bool waiting = WaitsForShare(status) || PausedForFullDisk();
-  const double totalMb = NumericValue(waiting ? ShownStatus(status).totalLength : status.totalLength) / kBytesPerMb;
+  const bool kept = ShowsProgressTheEngineLost(status);
+  const double totalMb =
+      NumericValue(waiting || kept ? ShownStatus(status).totalLength : status.totalLength) / kBytesPerMb;
   CheckDiskSpace(totalMb);
-  if (!waiting && MainWindowControls().Page("选择夹EX1") == kProgressPage) {
+  if (!waiting && !kept && MainWindowControls().Page("选择夹EX1") == kProgressPage) {
     CheckStalledResume(totalMb);
     CheckZeroSize();
   }

@@ -54,7 +54,8 @@ void FinishDownload() {
 // A failed task stops the display after showing it once more; the fixed
 // hint on the page tells the user what to do, so no message is shown. A
 // task that lost its share is not over: it is submitted again after a
-// pause, and the display keeps what had arrived until bytes flow again.
+// pause. Whenever the engine has no bytes of its own to show, the display
+// keeps what had arrived.
 void OnProgressTimer() {
   const TaskStatus status = QueryRunningDownload();
   KeepDownloadControlFile(status);

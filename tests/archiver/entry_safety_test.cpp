@@ -20,7 +20,7 @@
 #include "archiver/archive_extractor.h"
 #include "archiver/staged_file.h"
 #include "installer/test_archives.h"
-#include "support/child_wait.h"
+#include "support/forked_child.h"
 
 namespace zorvek::archiver {
 namespace {
@@ -34,6 +34,10 @@ struct GoOn : ExtractionObserver {
   bool OnEntryBegin(const ExtractProgress&) override { return true; }
   bool OnBlockWritten(const ExtractProgress&) override { return true; }
 };
+
+// How long an extraction in a child may take before it is killed: a few
+// seconds on a quiet machine, many times that beside other work.
+constexpr std::chrono::seconds kChildDeadline{30};
 
 struct Result {
   ExtractOutcome outcome;
@@ -251,19 +255,18 @@ TEST_P(EachTemporaryKind, TheNextExtractionClearsTemporariesOfAKilledOne) {
   fs::path zip = test::MakeZip(Work("package.zip"), {{"readme.txt", "hello"}, {"data/big.bin", big}});
   fs::path folder = Work("install");
   test::WriteFile(folder / "data/big.bin", "the user's file");
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  test::ReportingChild child = test::StartReportingChild([&](int) {
     ExtractCommand command;
     command.archive = zip.string();
     command.outputFolder = folder.string();
     KillMidFile observer;
     OutputText output;
     ExtractArchive(command, observer, output);
-    ::_exit(0);
-  }
-  std::optional<int> status = test::WaitForEnd(child, std::chrono::seconds(20));
-  ASSERT_TRUE(status) << "still extracting after 20 s, killed";
+    return 0;
+  });
+  ASSERT_GT(child.pid, 0) << child.error;
+  std::optional<int> status = test::FinishChild(child, kChildDeadline).status;
+  ASSERT_TRUE(status) << "still extracting at the deadline, killed";
   ASSERT_TRUE(WIFSIGNALED(*status));
   // An anonymous file goes with the process; a named one waits for the next
   // extraction.
@@ -313,34 +316,29 @@ TEST_P(EachTemporaryKind, NothingThatTheExtractionDidNotMakeIsRemoved) {
   }
 }
 
-// Runs `extract` in a child process and gives back its outcome and text.
+// Runs `extract` in a child process and gives back its outcome and text;
+// one still running after kChildDeadline is killed.
 template <typename Run>
 Result InChild(Run extract) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) return {ExtractOutcome::kErrors, "no pipe"};
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
+  test::ReportingChild child = test::StartReportingChild([&](int report) {
     Result result = extract();
     std::string text = result.text.substr(0, 16384);
-    int code = static_cast<int>(result.outcome);
-    if (::write(pipe[1], text.data(), text.size()) < 0) code = 99;
-    ::_exit(code);
+    if (::write(report, text.data(), text.size()) < 0) return 99;
+    return static_cast<int>(result.outcome);
+  });
+  if (child.pid <= 0) return {ExtractOutcome::kErrors, child.error};
+  test::ChildEnd end = test::FinishChild(child, kChildDeadline);
+  if (!end.status || !WIFEXITED(*end.status)) {
+    return {ExtractOutcome::kErrors, "the child did not end by itself\n" + end.report};
   }
-  ::close(pipe[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-  ::close(pipe[0]);
-  std::optional<int> status;
-  if (child > 0) status = test::WaitForEnd(child, std::chrono::seconds(30));
-  if (!status || !WIFEXITED(*status)) return {ExtractOutcome::kErrors, "the child did not end by itself\n" + text};
-  return {static_cast<ExtractOutcome>(WEXITSTATUS(*status)), text};
+  return {static_cast<ExtractOutcome>(WEXITSTATUS(*end.status)), end.report};
 }
 
 // Two extractions into one folder at once, one replacing a tree that is
 // already there while the other runs again and again through the same
-// folders: no file of either goes missing.
+// folders: no file of either goes missing. The replacing one runs in a
+// child, forked before the other starts on a thread of this process, and
+// begins once that one runs.
 TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
   constexpr int kFolders = 50, kFiles = 60;
   std::vector<test::TestEntry> before, after, other;
@@ -359,14 +357,32 @@ TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
     ASSERT_EQ(Extract(test::MakeTar(Work("before.tar"), before), folder).outcome, ExtractOutcome::kOk);
     fs::path main = test::MakeTar(Work("after.tar"), after);
     fs::path second = test::MakeTar(Work("other.tar"), other);
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    test::ReportingChild child = test::StartReportingChild([&](int report) {
+      ::close(go[1]);
+      char byte = 0;
+      if (::read(go[0], &byte, 1) != 1) return 98;
+      Result result = Extract(main, folder, mode);
+      std::string text = result.text.substr(0, 16384);
+      if (::write(report, text.data(), text.size()) < 0) return 99;
+      return static_cast<int>(result.outcome);
+    });
+    ::close(go[0]);
+    if (child.pid <= 0) ::close(go[1]);
+    ASSERT_GT(child.pid, 0) << child.error;
     std::atomic<bool> done{false};
     std::thread again([&] {
       while (!done) Extract(second, folder);
     });
-    Result result = InChild([&] { return Extract(main, folder, mode); });
+    bool started = ::write(go[1], "g", 1) == 1;
+    ::close(go[1]);
+    test::ChildEnd end = test::FinishChild(child, kChildDeadline);
     done = true;
     again.join();
-    EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(end.status && WIFEXITED(*end.status)) << "the child did not end by itself in time\n" << end.report;
+    EXPECT_EQ(static_cast<ExtractOutcome>(WEXITSTATUS(*end.status)), ExtractOutcome::kOk) << end.report;
     for (const test::TestEntry& entry : after) ASSERT_EQ(ReadFile(folder / entry.name), entry.data) << entry.name;
     if (mode == OverwriteMode::kRenameExisting) {
       EXPECT_EQ(ReadFile(folder / "d0/f0_1"), "old");

@@ -8,7 +8,8 @@
 
 #include "archiver/archive_extractor.h"
 #include "installer/test_archives.h"
-#include "support/child_wait.h"
+#include "support/forked_child.h"
+#include "support/run_tool.h"
 
 namespace zorvek::archiver {
 namespace {
@@ -133,39 +134,41 @@ class FailingEntries : public Extractor {
 };
 
 // Runs `command` in a child process whose writes past `limit` bytes fail
-// (EFBIG), as a full disk or a quota would; the limit lives in the child
-// alone. The outcome is empty when the child did not end by itself within
-// 20 s (it is killed then).
+// (EFBIG), as a full disk or a quota would, and that may open `openFiles`
+// descriptors more than it holds when it starts; the limits live in the
+// child alone. The outcome is empty when the child did not end by itself
+// within 30 s (it is killed then).
 struct LimitedRun {
   std::optional<int> outcome;
   std::string text;
 };
-LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INFINITY) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) return {};
-  pid_t child = ::fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    ::close(pipe[0]);
+LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INFINITY,
+                          std::optional<rlim_t> openFiles = std::nullopt) {
+  test::ReportingChild child = test::StartReportingChild([&](int report) {
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit limits{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &limits);
+    if (openFiles) {
+      // Descriptors are numbered from the lowest free one: the highest open
+      // one bounds what the process holds.
+      rlim_t held = 0;
+      for (const auto& item : fs::directory_iterator("/proc/self/fd")) {
+        held = std::max<rlim_t>(held, std::stoul(item.path().filename().string()) + 1);
+      }
+      rlimit files{held + *openFiles, held + *openFiles};
+      ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     GoOn observer;
     OutputText output;
     int outcome = static_cast<int>(ExtractArchive(command, observer, output));
     std::string text = output.Render(8192);
-    if (::write(pipe[1], text.data(), text.size()) < 0) outcome = 99;
-    ::_exit(outcome);
-  }
-  ::close(pipe[1]);
-  // The report is smaller than the pipe holds, so the child never waits for
-  // this end to read it.
-  std::optional<int> status = test::WaitForEnd(child, std::chrono::seconds(20));
-  LimitedRun run;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) run.text.append(buffer, got);
-  ::close(pipe[0]);
-  if (status && WIFEXITED(*status)) run.outcome = WEXITSTATUS(*status);
+    if (::write(report, text.data(), text.size()) < 0) outcome = 99;
+    return outcome;
+  });
+  if (child.pid <= 0) return {std::nullopt, child.error};
+  test::ChildEnd end = test::FinishChild(child, std::chrono::seconds(30));
+  LimitedRun run{std::nullopt, end.report};
+  if (end.status && WIFEXITED(*end.status)) run.outcome = WEXITSTATUS(*end.status);
   return run;
 }
 
@@ -173,7 +176,7 @@ TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
   ExtractCommand command = Command();
   command.archive = Zip("limit.zip", "hello").string();
   LimitedRun run = ExtractInChild(command, 1 << 20);
-  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   EXPECT_NE(run.text.find("ERROR: data/big.bin : File too large"), std::string::npos) << run.text;
   EXPECT_EQ(run.text.find("Everything is Ok"), std::string::npos) << run.text;
@@ -198,7 +201,7 @@ TEST_F(Extractor, SmallFilesLandInTheOrderOfTheEntries) {
   // Only the 300-byte file is too large; its write fails on the writer's
   // side and its message still comes before that of the entry after it.
   LimitedRun run = ExtractInChild(command, 200);
-  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   std::size_t below = run.text.find("ERROR: x/y.txt : ");
   std::size_t big = run.text.find("ERROR: big.txt : File too large");
@@ -214,6 +217,42 @@ TEST_F(Extractor, SmallFilesLandInTheOrderOfTheEntries) {
   EXPECT_FALSE(fs::exists(Out("big.txt")));
 }
 
+// A file that replaces another fails only when its batch is placed, long
+// after the entries that follow it were read: its message still comes
+// before theirs, also where replacements wait for a compressed stream's
+// check.
+TEST_F(Extractor, MessagesComeInTheOrderOfTheEntries) {
+  fs::path tar = test::MakeTypedTar(work_.path() / "order.tar", {{'0', "a.txt", "", "a"},
+                                                                 {'0', "x/y", "", "a file over a folder"},
+                                                                 {'0', "../evil.txt", "", "out"},
+                                                                 {'0', "z/w", "", "a file over a folder"},
+                                                                 {'0', "b.txt", "", "b"}});
+  ASSERT_EQ(test::RunTool({"gzip", "-k", "-f", tar.string()}, work_.path()), 0);
+  for (const char* archive : {"order.tar", "order.tar.gz"}) {
+    SCOPED_TRACE(archive);
+    fs::remove_all(Out(""));
+    fs::create_directories(Out("x/y"));
+    fs::create_directories(Out("z/w"));
+    test::WriteFile(Out("a.txt"), "old");
+    ExtractCommand command = Command();
+    command.archive = (work_.path() / archive).string();
+    GoOn observer;
+    OutputText output;
+    EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors);
+    std::string text = output.Render(4096);
+    std::size_t first = text.find("ERROR: x/y : ");
+    std::size_t second = text.find("ERROR: Dangerous path refused : ../evil.txt");
+    std::size_t third = text.find("ERROR: z/w : ");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    ASSERT_NE(third, std::string::npos) << text;
+    EXPECT_LT(first, second) << text;
+    EXPECT_LT(second, third) << text;
+    EXPECT_EQ(ReadFile(Out("a.txt")), "a");
+    EXPECT_EQ(ReadFile(Out("b.txt")), "b");
+  }
+}
+
 // Files of the largest size written beside the reading fill the memory
 // set aside for them long before the writing threads' share of files.
 TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
@@ -224,9 +263,59 @@ TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
   ExtractCommand command = Command();
   command.archive = test::MakeTypedTar(work_.path() / "large.tar", members).string();
   LimitedRun run = ExtractInChild(command);
-  ASSERT_TRUE(run.outcome) << "killed after 20 s or ended by a signal\n" << run.text;
+  ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text;
   for (const test::TarMember& member : members) EXPECT_TRUE(ReadFile(Out(member.name)) == member.data) << member.name;
+}
+
+// Many small files, spread over many folders in the worst order for any
+// folder kept open (each entry in another folder than the one before), or
+// in long runs through a few folders: what the extraction holds open stays
+// within a few dozen descriptors, fresh and over a tree that holds half or
+// all of the files.
+TEST_F(Extractor, DescriptorsStayFewWhateverTheArchivesShape) {
+  const char kScript[] = R"(
+import io, sys, tarfile
+files, folders, runs, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3] == 'runs', sys.argv[4]
+order = sorted(range(files), key=lambda i: (i % folders, i)) if runs else range(files)
+with tarfile.open(out, 'w', format=tarfile.GNU_FORMAT) as tar:
+    for i in order:
+        data = b'%010d' % i
+        info = tarfile.TarInfo('d%d/f%d.txt' % (i % folders, i))
+        info.size = len(data)
+        tar.addfile(info, io.BytesIO(data))
+)";
+  const struct {
+    int files;
+    int folders;
+    int before;  // of the files, on disk before: every other one
+    bool runs;   // the entries go folder by folder
+  } cases[] = {{4000, 400, 0, false}, {4000, 400, 2000, false}, {1000, 1000, 1000, false}, {1000, 2, 1000, true}};
+  constexpr rlim_t kFewDozen = 64;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " files in " + std::to_string(c.folders) + " folders, " +
+                 std::to_string(c.before) + " there before");
+    fs::path archive = work_.path() / "many.tar";
+    ASSERT_EQ(test::RunTool({"python3", "-c", kScript, std::to_string(c.files), std::to_string(c.folders),
+                             c.runs ? "runs" : "mixed", archive.string()},
+                            work_.path()),
+              0);
+    fs::remove_all(Out(""));
+    for (int i = 0; i < c.before; ++i) {
+      int which = c.before == c.files ? i : 2 * i;
+      test::WriteFile(Out("d" + std::to_string(which % c.folders) + "/f" + std::to_string(which) + ".txt"), "old");
+    }
+    ExtractCommand command = Command();
+    command.archive = archive.string();
+    LimitedRun run = ExtractInChild(command, RLIM_INFINITY, kFewDozen);
+    ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
+    EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text.substr(0, 2000);
+    for (int i : {0, 1, c.files / 2, c.files - 1}) {
+      char expected[16];
+      std::snprintf(expected, sizeof expected, "%010d", i);
+      EXPECT_EQ(ReadFile(Out("d" + std::to_string(i % c.folders) + "/f" + std::to_string(i) + ".txt")), expected);
+    }
+  }
 }
 
 TEST_F(FailingEntries, ADamagedEntryAfterAGoodOneLeavesNoPartialFile) {

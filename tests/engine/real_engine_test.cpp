@@ -28,6 +28,7 @@
 #include "state/program_state.h"
 #include "support/child_wait.h"
 #include "support/fake_web_server.h"
+#include "support/idle_listener.h"
 #include "support/range_file_server.h"
 
 namespace zorvek {
@@ -194,6 +195,31 @@ TEST_F(RealEngine, AnRpcPortThatStaysHeldFailsTheLaunch) {
   // running is left alone.
   EXPECT_TRUE(test::WaitForProcessesRunning(exe_, {running}, 15s))
       << ::testing::PrintToString(test::ProcessesRunning(exe_));
+}
+
+// Another program listening on [::] at the engine's port for IPv6 alone
+// takes no connection to 127.0.0.1: the engine beside it is spoken to as
+// usual and that program hears nothing. An engine that replaces a killed
+// one on the same port is judged by its own sockets, not the old one's.
+TEST_F(RealEngine, AListenerThatTakesIpv6AloneOnThePortLeavesTheEngineReachable) {
+  test::IdleListener v6only("::", std::stoi(options_.rpcPort), true);
+  ASSERT_TRUE(v6only.Listening());
+  RangeFileServer server("pkg.bin", RandomContent(65536));
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  Text gid = Submit(server.Url("/pkg.bin"), "pkg.bin");
+  ASSERT_FALSE(gid.empty());
+  EXPECT_EQ(WaitForStatus(gid, "完成").statusText, "完成");
+
+  pid_t first = EnginePid();
+  ASSERT_NE(first, 0);
+  ASSERT_EQ(kill(first, SIGKILL), 0);
+  ASSERT_TRUE(test::WaitForEnd(first, 5s));
+  ASSERT_EQ(StartAria2Engine(options_), 1);
+  EXPECT_NE(EnginePid(), first);
+  gid = Submit(server.Url("/pkg.bin"), "again.bin");
+  ASSERT_FALSE(gid.empty());
+  EXPECT_EQ(WaitForStatus(gid, "完成").statusText, "完成");
+  EXPECT_FALSE(v6only.ConnectionArrived());
 }
 
 TEST_F(RealEngine, WrongSecretOrNoListeningEngineGivesZero) {

@@ -73,11 +73,15 @@ class EngineFailure : public ::testing::Test {
 
 TEST_F(EngineFailure, ALostShareIsToldFromAFailureThatNoNewTryMends) {
   FakeWebServer web;
-  for (int status : {403, 404, 429, 500, 502, 503, 504}) {
+  for (int status : {403, 404, 408, 429, 500, 502, 503, 504}) {
     CannedReply reply;
     reply.status = status;
     web.Reply("/" + std::to_string(status), reply);
   }
+  CannedReply loop;
+  loop.status = 302;
+  loop.headers = {{"Location", web.Url("/loop")}};
+  web.Reply("/loop", loop);
   FakeWebServer untrusted(test::Scheme::kHttps, test::Authority::kUnknown);
   RangeFileServer hangingUp("pkg.bin", "x");
   hangingUp.StopAnswering(RangeFileServer::Outage::kHangUp);
@@ -99,9 +103,11 @@ TEST_F(EngineFailure, ALostShareIsToldFromAFailureThatNoNewTryMends) {
       {"504", web.Url("/504"), 29, TaskFailure::kShareGone},
       {"500", web.Url("/500"), 22, TaskFailure::kShareGone},
       {"429", web.Url("/429"), 22, TaskFailure::kShareGone},
+      {"408", web.Url("/408"), 22, TaskFailure::kShareGone},
       {"403", web.Url("/403"), 22, TaskFailure::kFinal},
       {"404", web.Url("/404"), 3, TaskFailure::kFinal},
       {"untrusted certificate", untrusted.Url("/pkg.bin"), 1, TaskFailure::kFinal},
+      {"redirect loop", web.Url("/loop"), 23, TaskFailure::kFinal},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -110,6 +116,46 @@ TEST_F(EngineFailure, ALostShareIsToldFromAFailureThatNoNewTryMends) {
     ASSERT_EQ(failed.statusText, "error");
     EXPECT_EQ(failed.errorCode, c.errorCode) << failed.errorMessage;
     EXPECT_EQ(ClassifyTaskFailure(failed), c.failure) << failed.errorMessage;
+  }
+}
+
+// A share that stops serving in the middle of the download: whatever it
+// answers the new connections, the engine fails the task once every
+// connection has given up, with words that name no answer beside a code of
+// that moment. The download waits for the share. The same words beside a
+// disk or file error stay final: no answer of the share mends those.
+TEST_F(EngineFailure, AShareLostInTheMiddleOfTheDownloadIsGoneWhateverItAnswers) {
+  struct Case {
+    const char* name;
+    RangeFileServer::Outage how;
+    long long errorCode;  // as aria2 1.36 gives it
+  };
+  const Case cases[] = {
+      {"429", RangeFileServer::Outage::kTooManyRequests, 22},
+      {"500", RangeFileServer::Outage::kServerError, 22},
+      {"408", RangeFileServer::Outage::kRequestTimeout, 22},
+      {"504", RangeFileServer::Outage::kGatewayTimeout, 29},
+      {"refused", RangeFileServer::Outage::kRefuse, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RangeFileServer server("pkg.bin", std::string(3 * 1048576, 'a'));
+    server.SetRate(256 * 1024);
+    const Text out = "mid" + std::to_string(n++) + ".bin";
+    const Text gid = Submit(server.Url("/pkg.bin"), out);
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!ControlFileLength(Downloads() + out + ".aria2") && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+    }
+    server.StopAnswering(c.how);
+    TaskStatus failed = WaitForFailure(gid);
+    ASSERT_EQ(failed.statusText, "error");
+    EXPECT_EQ(failed.errorCode, c.errorCode) << failed.errorMessage;
+    EXPECT_EQ(ClassifyTaskFailure(failed), TaskFailure::kShareGone) << failed.errorMessage;
+    for (long long local : {9, 13, 14, 15, 16, 17, 18}) {
+      EXPECT_EQ(ClassifyTaskFailure(local, failed.errorMessage), TaskFailure::kFinal) << local;
+    }
   }
 }
 

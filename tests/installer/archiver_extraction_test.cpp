@@ -2,7 +2,10 @@
 // data, driven through its command line, on real archives.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -212,6 +215,11 @@ TEST_F(ArchiverExtraction, DialogShowsWhileEventsKeepFlowing) {
     }
   });
   timer.start();
+  // The timer is due before the extraction begins: the dialog's first
+  // round of events serves it, however soon the extraction ends.
+  QElapsedTimer since;
+  since.start();
+  while (since.elapsed() <= timer.interval()) std::this_thread::yield();
   EXPECT_EQ(Extract(archive), kExtractSucceeded);
   timer.stop();
   EXPECT_GT(ticks, 0);

@@ -1,6 +1,7 @@
 // The tests' one wait for a process: a child's status, a process that is not
 // our child, and one that runs on past the deadline.
 #include "support/child_wait.h"
+#include "support/forked_child.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 pid_t Fork(int code, std::chrono::milliseconds runFor = 0ms) {
-  pid_t pid = ::fork();
+  pid_t pid = ForkWhileAlone();
   if (pid == 0) {
     std::this_thread::sleep_for(runFor);
     ::_exit(code);
@@ -53,7 +54,7 @@ TEST(WaitForEnd, OneStillRunningIsKilledAtTheDeadlineOrLeftWhenAsked) {
 TEST(WaitForEnd, WatchesAProcessThatIsNotOurChild) {
   TempFolder folder;
   const std::string pidFile = folder.Path() + "grandchild";
-  pid_t child = ::fork();
+  pid_t child = ForkWhileAlone();
   ASSERT_GE(child, 0);
   if (child == 0) {
     pid_t grandchild = Fork(0, 300ms);

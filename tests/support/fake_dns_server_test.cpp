@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/fake_dns_server.h"
 
@@ -32,25 +33,43 @@ std::string Query(const std::string& name, int type) {
 // Not where the engines of the window tests look names up, so that this
 // test and theirs never need port 53 of one address at once.
 constexpr char kServerAddress[] = "127.83.0.2";
+constexpr int kReplyWaitMs = 20000;
 
-// The server's reply to `message`, empty when none comes within 300 ms.
-std::string Ask(const std::string& message) {
+// The first reply of the server to `messages`, sent in their order from one
+// socket; empty when none comes. A reply comes at once; the wait allows a
+// busy machine and ends with the reply.
+std::string FirstReply(const std::vector<std::string>& messages) {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in server{};
   server.sin_family = AF_INET;
   server.sin_port = htons(53);
   inet_pton(AF_INET, kServerAddress, &server.sin_addr);
-  sendto(fd, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
+  for (const std::string& message : messages) {
+    sendto(fd, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&server), sizeof server);
+  }
   pollfd ready{fd, POLLIN, 0};
   std::string reply(1024, '\0');
-  ssize_t got = poll(&ready, 1, 300) == 1 ? recv(fd, reply.data(), reply.size(), 0) : 0;
+  ssize_t got = poll(&ready, 1, kReplyWaitMs) == 1 ? recv(fd, reply.data(), reply.size(), 0) : 0;
   close(fd);
   reply.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return reply;
 }
 
-int ResponseCode(const std::string& reply) { return reply[3] & 0xf; }
-int Answers(const std::string& reply) { return static_cast<unsigned char>(reply[7]); }
+std::string Ask(const std::string& query) { return FirstReply({query}); }
+
+// Whether the server leaves `message` unanswered. It answers in order, so
+// when its first reply is the one to a query sent behind the message,
+// nothing answered the message; no wait for a reply that never comes.
+bool Unanswered(const std::string& message) {
+  std::string probe = Query("share.zorvek.test", 1);
+  probe[0] = '\x5a';
+  probe[1] = '\xa5';
+  return FirstReply({message, probe}).substr(0, 2) == "\x5a\xa5";
+}
+
+// The header's response code and answer count; -1 without a reply.
+int ResponseCode(const std::string& reply) { return reply.size() < 12 ? -1 : reply[3] & 0xf; }
+int Answers(const std::string& reply) { return reply.size() < 12 ? -1 : static_cast<unsigned char>(reply[7]); }
 
 TEST(FakeDnsServer, AnswersItsNameWhileUpFailsItWhileDownAndIgnoresWhatIsMalformed) {
   FakeDnsServer dns("share.zorvek.test", "127.0.0.1", kServerAddress);
@@ -80,7 +99,8 @@ TEST(FakeDnsServer, AnswersItsNameWhileUpFailsItWhileDownAndIgnoresWhatIsMalform
   pointer[12] = '\xc0';
   const std::string malformed[] = {"", "\x12\x34", Query("share.zorvek.test", 1).substr(0, 20), response, pointer,
                                    std::string(600, 'x')};
-  for (const std::string& message : malformed) EXPECT_EQ(Ask(message), "") << message.size();
+  EXPECT_FALSE(Unanswered(Query("share.zorvek.test", 1)));
+  for (const std::string& message : malformed) EXPECT_TRUE(Unanswered(message)) << message.size();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +17,18 @@ namespace zorvek::test {
 
 namespace {
 constexpr std::size_t kConnections = 40;
+
+// The status that answers every request during `how`, 0 when none does.
+int OutageStatus(RangeFileServer::Outage how) {
+  switch (how) {
+    case RangeFileServer::Outage::kGatewayTimeout: return 504;
+    case RangeFileServer::Outage::kTooManyRequests: return 429;
+    case RangeFileServer::Outage::kServerError: return 500;
+    case RangeFileServer::Outage::kRequestTimeout: return 408;
+    case RangeFileServer::Outage::kForbidden: return 403;
+    default: return 0;
+  }
+}
 }  // namespace
 
 // Accepts every connection on a port and closes it at once.
@@ -55,9 +68,10 @@ struct RangeFileServer::Impl {
   std::atomic<std::size_t> rate{0};
   std::atomic<std::size_t> sent{0};
   std::atomic<bool> answering{true};
-  std::atomic<bool> gatewayTimeout{false};
+  std::atomic<int> outageStatus{0};  // answers every request while not 0
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
+  std::atomic<bool> listenEnded{false};  // the server thread has left its listening
   std::unique_ptr<HangUpListener> hangUp;
   std::size_t hungUpBefore = 0;  // by listeners already gone
   int port = 0;
@@ -89,8 +103,9 @@ struct RangeFileServer::Impl {
   void AddRoutes() {
     server->Get("/" + name, [this](const httplib::Request& request, httplib::Response& response) {
       Record(request);
-      if (gatewayTimeout) {
-        response.status = 504;
+      if (int status = outageStatus.load()) {
+        response.status = status;
+        if (status == 429) response.set_header("Retry-After", "30");
         return;
       }
       response.set_header("Accept-Ranges", "bytes");
@@ -117,13 +132,21 @@ struct RangeFileServer::Impl {
     } else if (!server->bind_to_port("127.0.0.1", port)) {
       throw std::runtime_error("cannot serve again on port " + std::to_string(port));
     }
-    thread = std::thread([this] { server->listen_after_bind(); });
+    listenEnded = false;
+    thread = std::thread([this] {
+      server->listen_after_bind();
+      listenEnded = true;
+    });
   }
 
   void StopServing() {
     if (!server) return;
-    // A stop before the server runs is lost, and the join would wait for ever.
-    for (int i = 0; i < 2000 && !server->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A stop before the server runs is lost, and the join would wait for
+    // ever: its thread may start late on a busy machine, or fail to listen.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!server->is_running() && !listenEnded && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     server->stop();
     thread.join();
     server.reset();
@@ -156,20 +179,20 @@ void RangeFileServer::SetRate(std::size_t bytesPerSecond) { impl_->rate = bytesP
 void RangeFileServer::StopAnswering(Outage how) {
   impl_->answering = false;
   impl_->EndHangUp();
-  if (how == Outage::kGatewayTimeout) {
+  if (int status = OutageStatus(how)) {
     // The server stays; the transfers under way end short.
-    impl_->gatewayTimeout = true;
+    impl_->outageStatus = status;
     if (!impl_->server) impl_->Serve();
     return;
   }
-  impl_->gatewayTimeout = false;
+  impl_->outageStatus = 0;
   impl_->StopServing();
   if (how == Outage::kHangUp) impl_->hangUp = std::make_unique<HangUpListener>(impl_->port);
 }
 
 void RangeFileServer::AnswerAgain() {
   impl_->EndHangUp();
-  impl_->gatewayTimeout = false;
+  impl_->outageStatus = 0;
   impl_->answering = true;
   if (!impl_->server) impl_->Serve();
 }

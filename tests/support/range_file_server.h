@@ -26,9 +26,13 @@ class RangeFileServer {
     kRefuse,  // nothing listens on the port: connections are refused
     kHangUp,  // connections are accepted and closed at once, and counted
     kGatewayTimeout,  // every request is answered 504, as a gateway whose share is gone
+    kTooManyRequests,  // 429 with "Retry-After: 30", as a share that sheds load
+    kServerError,      // 500
+    kRequestTimeout,   // 408
+    kForbidden,        // 403, as a share that refuses the file for good
   };
   // Cuts off every transfer under way and keeps the port as `how` says;
-  // a second call changes from one outage to the other.
+  // a second call changes from one outage to another.
   void StopAnswering(Outage how);
   // Serves the file again on the same port.
   void AnswerAgain();

@@ -29,6 +29,7 @@
 #include "support/child_wait.h"
 #include "support/fake_web_server.h"
 #include "support/free_ports.h"
+#include "support/idle_listener.h"
 #include "support/temp_files.h"
 
 namespace zorvek {
@@ -333,9 +334,10 @@ TEST_F(ProgramCopies, LinkInsteadOfTheLockOrTheWorkingFolderEndsTheStartWithItsN
 }
 
 // Another program holds the engine's port: a user's own aria2c that asks for
-// no secret, or a plain web server. The start ends with the engine failure;
-// neither program receives a single request (the secret never leaves), and
-// the user's aria2c runs on untouched.
+// no secret, a plain web server, or a listener on [::] that takes IPv4 too.
+// The start ends with the engine failure; none of them receives a single
+// request (the secret never leaves), and the user's aria2c runs on
+// untouched.
 TEST_F(ProgramCopies, AnotherProgramOnTheEnginePortIsNeverSpokenTo) {
   test::TempFolder foreignFolder;
   const std::string foreignExe = test::UnpackEngine(foreignFolder.Path());
@@ -358,6 +360,32 @@ TEST_F(ProgramCopies, AnotherProgramOnTheEnginePortIsNeverSpokenTo) {
   EXPECT_NE(next.Output().find("message: 下载引擎加载失败请重试\n"), std::string::npos) << next.Output();
   EXPECT_TRUE(web.Requests().empty()) << web.LastRequest().body;
   EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
+
+  test::IdleListener bothStacks("::", 0, false);
+  ASSERT_TRUE(bothStacks.Listening());
+  ports.rpc = std::to_string(bothStacks.Port());
+  ProgramCopy last(dataHome_.Path(), ports, files_.Path(), "beside-both-stacks");
+  ASSERT_EQ(test::WaitForEnd(last.pid(), 45s), 0) << last.Output();
+  EXPECT_NE(last.Output().find("message: 下载引擎加载失败请重试\n"), std::string::npos) << last.Output();
+  EXPECT_FALSE(bothStacks.ConnectionArrived());
+  EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
+}
+
+// Another program listens on [::] at the engine's port for IPv6 alone and so
+// takes no connection to 127.0.0.1: the program beside it starts, shows its
+// window and ends as usual, and that program hears nothing.
+TEST_F(ProgramCopies, AListenerThatTakesIpv6AloneOnTheEnginePortLetsTheProgramRun) {
+  test::IdleListener v6only("::", std::stoi(ports_.rpc), true);
+  ASSERT_TRUE(v6only.Listening());
+
+  ProgramCopy copy(dataHome_.Path(), ports_, files_.Path(), "beside-v6only");
+  ASSERT_TRUE(copy.WaitForLine("shown", 60s)) << copy.Output();
+  EXPECT_EQ(copy.Output(), "shown\n");
+  EXPECT_EQ(test::ProcessesRunning(engine_).size(), 1u);
+  copy.Close();
+  EXPECT_EQ(test::WaitForEnd(copy.pid(), 20s), 0) << copy.Output();
+  EXPECT_TRUE(test::ProcessesRunning(engine_).empty());
+  EXPECT_FALSE(v6only.ConnectionArrived());
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
 #include <set>
 
+#include "core/text_cut.h"
+#include "engine/engine_launch.h"
 #include "engine/engine_requests.h"
 #include "engine/task_status.h"
 #include "platform/qt/qt_text.h"
@@ -19,7 +22,10 @@
 #include "state/program_state.h"
 #include "support/fake_dns_server.h"
 #include "support/range_file_server.h"
+#include "support/test_authority.h"
+#include "support/tls_front.h"
 #include "ui/download_window_fixture.h"
+#include "ui/main_window.h"
 #include "ui/progress_timers.h"
 
 namespace zorvek {
@@ -219,18 +225,13 @@ class OutageTest : public test::DownloadWindowTest {
     test::DownloadWindowTest::TearDown();
   }
 
-  // Downloads from a share on `host` through `outage`; returns the error
-  // codes of the engine's failed tasks seen meanwhile.
-  std::set<long long> DownloadThrough(const Outage& outage, const std::string& host) {
-    std::set<long long> failedCodes;
-    std::string content = RandomBytes(4 * 1048576);
-    RangeFileServer server("pkg.bin", content);
-    server.SetRate(256 * 1024);
+  // Starts the download of the 4 MiB file at `shareLink` under a package
+  // name of its own and waits for a quarter of it; returns the package's
+  // path, or an empty text after a failure.
+  std::string DownloadAQuarter(const std::string& shareLink) {
     State().serviceName = "直连";
-    const std::string url = server.Url("/pkg.bin");
-    State().shareLink = "http://" + host + url.substr(url.find(':', 5));
+    State().shareLink = shareLink;
     State().packageFileName = "包" + std::to_string(packages_++) + ".bin";
-    const std::string package = DownloadedFile(State().packageFileName);
     OpenLocationPage();
     controls().SetChecked("是否自动安装", false);
     controls().SetVisible("窗口EX2", false);
@@ -240,8 +241,33 @@ class OutageTest : public test::DownloadWindowTest {
     if (!WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
                              controls().Position("进度条EX1") >= 25; }, 30000)) {
       ADD_FAILURE() << "no quarter before the outage: " << controls().Text("标签EX6");
-      return failedCodes;
+      return "";
     }
+    return DownloadedFile(State().packageFileName);
+  }
+
+  // The window shows at least `percent` of 4 MiB at a standstill, in the
+  // progress line, the bar, the percentage and the caption.
+  static void ExpectProgressKept(int percent) {
+    const int shown = controls().Position("进度条EX1");
+    EXPECT_GE(shown, percent);
+    EXPECT_NE(controls().Text("标签EX6").find("/4MB 剩余：0:0:0 速度：0Byte"), std::string::npos)
+        << controls().Text("标签EX6");
+    EXPECT_EQ(controls().Text("标签EX6").rfind("0Byte/", 0), std::string::npos) << controls().Text("标签EX6");
+    EXPECT_EQ(controls().Text("标签EX10"), std::to_string(shown) + "%");
+    EXPECT_EQ(controls().Text(kMainWindowName), "已下载" + std::to_string(shown) + "%");
+  }
+
+  // Downloads from a share on `host` through `outage`; returns the error
+  // codes of the engine's failed tasks seen meanwhile.
+  std::set<long long> DownloadThrough(const Outage& outage, const std::string& host) {
+    std::set<long long> failedCodes;
+    std::string content = RandomBytes(4 * 1048576);
+    RangeFileServer server("pkg.bin", content);
+    server.SetRate(256 * 1024);
+    const std::string url = server.Url("/pkg.bin");
+    const std::string package = DownloadAQuarter("http://" + host + url.substr(url.find(':', 5)));
+    if (package.empty()) return failedCodes;
 
     server.StopAnswering(outage.how);
     if (outage.setNameUp) outage.setNameUp(false);
@@ -260,10 +286,7 @@ class OutageTest : public test::DownloadWindowTest {
     }
     std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     EXPECT_LT((test::CpuSeconds(engine_) - cpuBefore) / spent.count(), 0.2);
-    EXPECT_GE(controls().Position("进度条EX1"), percent);
-    EXPECT_NE(controls().Text("标签EX6").find("/4MB 剩余：0:0:0 速度：0Byte"), std::string::npos)
-        << controls().Text("标签EX6");
-    EXPECT_EQ(controls().Text("标签EX10"), std::to_string(controls().Position("进度条EX1")) + "%");
+    ExpectProgressKept(percent);
     EXPECT_FALSE(controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
     EXPECT_TRUE(env.shellOpen.opened.empty());
     EXPECT_EQ(controls().Period("时钟1"), 1000);
@@ -333,6 +356,9 @@ TEST_F(OutageTest, AShareFileReplacedWhileTheProgramWasClosedIsDownloadedAnew) {
 TEST_F(OutageTest, TheDownloadWaitsForTheShareAndFinishesByItself) {
   const Outage outages[] = {
       {"gateway time-out", RangeFileServer::Outage::kGatewayTimeout, false, nullptr},
+      {"too many requests", RangeFileServer::Outage::kTooManyRequests, false, nullptr},
+      {"server error", RangeFileServer::Outage::kServerError, false, nullptr},
+      {"request time-out", RangeFileServer::Outage::kRequestTimeout, false, nullptr},
       {"refused", RangeFileServer::Outage::kRefuse, false, nullptr},
       {"hung up", RangeFileServer::Outage::kHangUp, false, nullptr},
       {"file replaced", RangeFileServer::Outage::kRefuse, true, nullptr},
@@ -371,6 +397,62 @@ TEST_F(OutageTest, AFailureThatNoNewTryMendsEndsTheDownloadOnce) {
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+// A download that ends for good once bytes have arrived: the share refuses
+// the file, or swaps its certificate for one that nobody trusts, and the
+// task submitted after a wait fails at its first answer with no length; or
+// the engine itself ends. The window keeps what is on disk instead of
+// falling to zero, and the watchdog takes it neither for a download of no
+// size nor for a broken resume: nothing is deleted, and the next start
+// resumes the package.
+TEST_F(OutageTest, ADownloadThatEndsForGoodKeepsShowingWhatArrived) {
+  // The engine trusts the test's certificates until the share swaps them.
+  const std::string exe = env.AppData() + "datatemp/aria2c";
+  test::KillProcessesRunning(exe);
+  std::ofstream(env.AppData() + "datatemp/aria2.conf", std::ios::app)
+      << "\nca-certificate=" << test::TrustedTestAuthority().PemFile() << "\n";
+  EngineLaunchOptions options;
+  options.exePath = exe;
+  test::UseFreeEnginePorts(options);
+  ASSERT_EQ(StartAria2Engine(options), 1);
+
+  enum class Way { kShareRefuses, kCertificateSwapped, kEngineEnds };
+  const std::pair<const char*, Way> ends[] = {
+      {"refused after a wait", Way::kShareRefuses},
+      {"certificate swapped", Way::kCertificateSwapped},
+      {"engine ended", Way::kEngineEnds},  // last: no engine after it
+  };
+  for (const auto& [name, way] : ends) {
+    SCOPED_TRACE(name);
+    RangeFileServer server("pkg.bin", RandomBytes(4 * 1048576));
+    server.SetRate(256 * 1024);
+    const std::string plain = server.Url("");
+    test::TlsFront front(std::stoi(plain.substr(plain.rfind(':') + 1)), test::TrustedTestAuthority());
+    const std::string package =
+        DownloadAQuarter(way == Way::kCertificateSwapped ? front.Url("/pkg.bin") : server.Url("/pkg.bin"));
+    if (package.empty()) continue;
+    const int percent = controls().Position("进度条EX1");
+    if (way == Way::kEngineEnds) {
+      test::KillProcessesRunning(exe);
+      EXPECT_TRUE(WaitFor([] { return GetTextAfter(controls().Text("标签EX6"), "速度：") == "0Byte"; }, 30000));
+    } else {
+      if (way == Way::kShareRefuses) server.StopAnswering(RangeFileServer::Outage::kForbidden);
+      if (way == Way::kCertificateSwapped) front.UseAuthority(test::UnknownTestAuthority());
+      EXPECT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 60000)) << controls().Text("标签EX6");
+      EXPECT_GE(server.Requests().size(), way == Way::kShareRefuses ? 3u : 1u);
+    }
+    ExpectProgressKept(percent);
+
+    OnDownloadWatchdogTimer();
+    ExpectProgressKept(percent);
+    EXPECT_FALSE(controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
+    EXPECT_TRUE(env.shellOpen.opened.empty());
+    EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+    EXPECT_TRUE(fs::exists(package));
+    EXPECT_TRUE(fs::exists(package + ".aria2"));
+    controls().SetPeriod("时钟1", 0);
+  }
+}
+
 using ExtractDialogTimerTest = test::DownloadWindowTest;
 
 TEST_F(ExtractDialogTimerTest, RestylesOnlyTheArchiverDialogAndStopsOnceOneShows) {
@@ -402,7 +484,9 @@ TEST_F(ExtractDialogTimerTest, RestylesOnlyTheArchiverDialogAndStopsOnceOneShows
       place = dialog->frameGeometry().topLeft();
     }
     controls().SetPeriod("时钟3", 1);
-    WaitFor([] { return controls().Period("时钟3") == 0; }, 300);
+    // A timer that stops does so at its first ticks; one that goes on is
+    // watched for a while.
+    WaitFor([] { return controls().Period("时钟3") == 0; }, c.stops ? 20000 : 300);
     EXPECT_EQ(controls().Period("时钟3") == 0, c.stops);
     if (dialog) {
       EXPECT_EQ(dialog->windowTitle(), QString::fromUtf16(c.titleAfter));
