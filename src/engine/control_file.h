@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "core/text.h"
 
@@ -14,5 +15,18 @@ namespace zorvek {
 // extension flags, the info-hash length 0 of a plain download, then the
 // piece length and, at byte 14, the total length as a big-endian u64).
 std::optional<std::uint64_t> ControlFileLength(const Text& controlPath);
+
+// True when `bytes` are a whole control file of a plain download, as the
+// engine reads one back: the header above, the upload length, the bitfield
+// of the finished pieces, then the pieces under way, each with its index,
+// its length and the bitfield of its blocks, and nothing after them. An
+// engine whose save met a full disk leaves an empty or cut-off file.
+bool IsWholeControlFile(std::string_view bytes);
+
+// The bytes of the package that a whole control file records as written:
+// its finished pieces and the written blocks of the pieces under way (16
+// KiB each, the last ones of a piece and of the package shorter); empty
+// when the file is not whole.
+std::optional<std::uint64_t> ControlFileRecordedBytes(std::string_view bytes);
 
 }  // namespace zorvek

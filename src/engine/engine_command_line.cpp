@@ -51,6 +51,9 @@ std::vector<Text> BuildEngineArguments(const EngineLaunchOptions& options, const
       "--dht-file-path=" + folder + "dht.dat",
       "--dht-file-path6=" + folder + "dht6.dat",
       "--bt-external-ip=" + publicIp,
+      // The control file is saved every second (after the data it records
+      // is written), so that a copy of it is never far behind the package.
+      "--auto-save-interval=1",
       // The engine ends by itself when this process ends.
       "--stop-with-process=" + ownProcessId,
   };

@@ -39,6 +39,8 @@ struct DownloadRetry {
   AddUriRequest request;  // as submitted at the start, for submitting it again
   bool pending = false;   // the share is gone: the download waits for it
   bool startingOver = false;  // the share's file changed: the old bytes go
+  bool diskFull = false;  // the download's disk is full: it waits for room
+  bool resumedAfterDiskFull = false;  // submitted again, no bytes flowed yet
   int ticksWaited = 0;    // progress ticks since the last failed task
   ShownProgress shown;    // kept on the window while pending
 };

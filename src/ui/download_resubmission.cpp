@@ -4,6 +4,7 @@
 #include "engine/engine_requests.h"
 #include "engine/task_failure.h"
 #include "state/program_state.h"
+#include "ui/disk_full_pause.h"
 #include "ui/running_download.h"
 
 namespace zorvek {
@@ -59,6 +60,8 @@ bool HasBytesToShow(const TaskStatus& status) {
 
 }  // namespace
 
+void SubmitDownloadAgain() { SubmitAgain(); }
+
 Text SubmitDownloadRequest(const AddUriRequest& request) {
   Retry() = {};
   Retry().request = request;
@@ -66,6 +69,7 @@ Text SubmitDownloadRequest(const AddUriRequest& request) {
 }
 
 bool ContinuesFailedDownload(const TaskStatus& failed) {
+  if (WaitsForDiskRoom(failed)) return true;
   if (ShareFileChangedSize(failed)) {
     StartOver();
     return true;

@@ -22,10 +22,15 @@ inline constexpr char kTriesPerConnection[] = "5";
 // returns the task id.
 Text SubmitDownloadRequest(const AddUriRequest& request);
 
+// Submits the kept request again in place of the running task, which the
+// engine forgets; over from the first byte while starting over.
+void SubmitDownloadAgain();
+
 // For a progress tick that found the task failed: true when the download
-// goes on (the share is gone, or its file changed size) and a new task is
-// or will be submitted, which then becomes ProgramState::gid. False for a
-// failure that no new try mends, which ends the download.
+// goes on (the share is gone, its file changed size, or its disk is full,
+// see disk_full_pause.h) and a new task is or will be submitted, which then
+// becomes ProgramState::gid. False for a failure that no new try mends,
+// which ends the download.
 bool ContinuesFailedDownload(const TaskStatus& failed);
 
 // True while the download waits for its share: the engine's task is active

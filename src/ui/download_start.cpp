@@ -6,6 +6,7 @@
 #include "platform/whole_file.h"
 #include "resolvers/share_service_table.h"
 #include "state/program_state.h"
+#include "ui/disk_full_pause.h"
 #include "ui/download_config.h"
 #include "ui/download_resubmission.h"
 #include "ui/main_window.h"
@@ -49,12 +50,15 @@ AddUriRequest BuildDownloadRequest(const ShareService& service, const Text& url)
 }
 
 // A service name that names no service submits nothing and keeps the task
-// id; otherwise the engine's answer, empty or not, becomes the task id.
+// id; otherwise the engine's answer, empty or not, becomes the task id. A
+// control file that a full disk took from a partial package is put back first.
 void SubmitDownload() {
   const ShareService* service = FindShareService(State().serviceName);
   if (service == nullptr) return;
   Text url = service->resolve != nullptr ? service->resolve(State().shareLink) : State().shareLink;
-  State().gid = SubmitDownloadRequest(BuildDownloadRequest(*service, url));
+  const AddUriRequest request = BuildDownloadRequest(*service, url);
+  RestoreDownloadControlFile(request);
+  State().gid = SubmitDownloadRequest(request);
 }
 
 // Both boxes, whichever is shown: what follows uses the hidden one too.

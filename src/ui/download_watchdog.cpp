@@ -9,6 +9,7 @@
 #include "platform/file_delete.h"
 #include "platform/qt/shell_open.h"
 #include "state/program_state.h"
+#include "ui/disk_full_pause.h"
 #include "ui/download_resubmission.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
@@ -91,14 +92,15 @@ void CheckZeroSize() {
 }  // namespace
 
 // Runs once per start, 15 seconds after it. A download that waits for its
-// share has not failed; one whose size the engine lost while the window
-// keeps what had arrived (a task submitted after a wait failed before its
-// first byte, the engine is gone) has a size, and a package with no fault
-// in it. The checks of what arrives apply to neither, and the space check
-// takes the size that the window still shows.
+// share, or for room on its disk, has not failed; one whose size the
+// engine lost while the window keeps what had arrived (a task submitted
+// after a wait failed before its first byte, the engine is gone) has a size,
+// and a package with no fault in it. The checks of what arrives apply to
+// none of them, and the space check takes the size that the window still
+// shows.
 void OnDownloadWatchdogTimer() {
   const TaskStatus status = QueryRunningDownload();
-  const bool waiting = WaitsForShare(status);
+  const bool waiting = WaitsForShare(status) || PausedForFullDisk();
   const bool kept = ShowsProgressTheEngineLost(status);
   const double totalMb =
       NumericValue(waiting || kept ? ShownStatus(status).totalLength : status.totalLength) / kBytesPerMb;

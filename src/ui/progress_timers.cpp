@@ -2,6 +2,7 @@
 
 #include "core/byte_size.h"
 #include "installer/installation_flow.h"
+#include "ui/disk_full_pause.h"
 #include "ui/download_resubmission.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
@@ -57,6 +58,7 @@ void FinishDownload() {
 // keeps what had arrived.
 void OnProgressTimer() {
   const TaskStatus status = QueryRunningDownload();
+  KeepDownloadControlFile(status);
   if (status.statusText == kTaskFailed && !ContinuesFailedDownload(status)) MainWindowControls().SetPeriod("时钟1", 0);
   const TaskStatus shown = ShownStatus(status);
   ShowProgress(shown);

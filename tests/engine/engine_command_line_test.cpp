@@ -30,6 +30,7 @@ TEST(EngineCommandLine, DefaultsGiveOneArgumentPerOptionWithBlanksKept) {
                 "--dht-file-path=" + f + "dht.dat",
                 "--dht-file-path6=" + f + "dht6.dat",
                 "--bt-external-ip=203.0.113.7",
+                "--auto-save-interval=1",
                 "--stop-with-process=4242",
             }));
 }

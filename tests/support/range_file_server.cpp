@@ -66,6 +66,7 @@ struct RangeFileServer::Impl {
   std::string name;
   std::string content;
   std::atomic<std::size_t> rate{0};
+  std::atomic<std::size_t> sent{0};
   std::atomic<bool> answering{true};
   std::atomic<int> outageStatus{0};  // answers every request while not 0
   std::unique_ptr<httplib::Server> server;
@@ -92,6 +93,7 @@ struct RangeFileServer::Impl {
     constexpr std::size_t kStep = 16 * 1024;
     std::size_t step = std::min(kStep, length);
     if (!answering || !sink.write(content.data() + offset, step)) return false;
+    sent += step;
     if (std::size_t perSecond = rate.load()) {
       std::this_thread::sleep_for(std::chrono::microseconds(step * 1000000 / perSecond));
     }
@@ -203,6 +205,8 @@ void RangeFileServer::ReplaceContent(std::string content) {
 std::size_t RangeFileServer::HungUpConnections() const {
   return impl_->hungUpBefore + (impl_->hangUp ? impl_->hangUp->Accepted() : 0);
 }
+
+std::size_t RangeFileServer::BytesSent() const { return impl_->sent; }
 
 std::vector<RangeFileServer::Seen> RangeFileServer::Requests() const {
   std::lock_guard lock(impl_->mutex);

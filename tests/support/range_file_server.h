@@ -42,6 +42,9 @@ class RangeFileServer {
   // Connections accepted and closed during kHangUp outages so far.
   std::size_t HungUpConnections() const;
 
+  // Bytes of the file handed to connections so far.
+  std::size_t BytesSent() const;
+
   struct Seen {
     std::string range;  // the Range header, empty when absent
     std::vector<std::pair<std::string, std::string>> headers;

@@ -1,0 +1,38 @@
+// A copy of the engine's control file, kept on another disk than the
+// download. The engine saves its control file beside the package every
+// second; a save on a full disk leaves it empty, and the engine can then no
+// longer resume the partial package (or, once room is back, it records bytes
+// that never reached the package). Put back, the copy lets it go on from
+// where the copy was made. The copy names the control file that it was made
+// of, so that it never stands in for another one.
+#pragma once
+
+#include "core/text.h"
+
+namespace zorvek {
+
+// True when the control file at `controlPath` (GBK) is there and empty, as
+// a save on a full disk leaves it.
+bool ControlFileIsEmpty(const Text& controlPath);
+
+// True when the control file is whole and all that it records as written
+// takes room in the package at `packagePath` (GBK). The engine writes the
+// package's data before its control file, but a save whose data found no
+// room on the disk still writes a control file that records it, when those
+// few bytes fit.
+bool ControlFileMatchesPackage(const Text& controlPath, const Text& packagePath);
+
+// Copies the control file to `copyPath` when it matches the package and
+// differs from the copy there; otherwise the copy stays as it was.
+void KeepControlFileCopy(const Text& controlPath, const Text& packagePath, const Text& copyPath);
+
+// True when `copyPath` holds a whole copy of the control file at
+// `controlPath`.
+bool HasControlFileCopy(const Text& controlPath, const Text& copyPath);
+
+// Makes the copy the control file again; false when there is no copy of it
+// or the control file could not be written (the disk may still be full, and
+// then the file stays as it was).
+bool RestoreControlFileCopy(const Text& controlPath, const Text& copyPath);
+
+}  // namespace zorvek

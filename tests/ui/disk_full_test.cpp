@@ -1,0 +1,298 @@
+// A download folder on a small disk of its own, which another program fills
+// at once in the middle of the download: the window says that the disk is
+// full with what is still needed and what is free, keeps its figures and the
+// partial package, and the download goes on from where it was, by itself,
+// once there is room again; also after the program was closed meanwhile.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "core/byte_size.h"
+#include "engine/engine_requests.h"
+#include "engine/task_status.h"
+#include "state/program_state.h"
+#include "support/range_file_server.h"
+#include "ui/disk_full_pause.h"
+#include "ui/download_window_fixture.h"
+#include "ui/progress_timers.h"
+
+namespace zorvek {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RangeFileServer;
+
+constexpr std::size_t kPackageSize = 4 * 1048576;
+constexpr char kDiskFullWords[] = "磁盘空间已满";
+
+class DiskFullTest : public test::DownloadWindowTest {
+ protected:
+  void SetUp() override {
+    test::DownloadWindowTest::SetUp();
+    if (geteuid() != 0) GTEST_SKIP() << "a small disk of the test's own needs root";
+    MountSmallDisk();
+    if (!mounted_) GTEST_SKIP() << "no small disk could be mounted: " << std::strerror(errno);
+    StartEngine();
+  }
+  void TearDown() override {
+    test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
+    UnmountSmallDisk();
+    test::DownloadWindowTest::TearDown();
+  }
+
+  // The download folder becomes a fresh disk of 8 MiB of its own; it is
+  // taken away again whatever the test did.
+  void MountSmallDisk() {
+    UnmountSmallDisk();
+    mounted_ =
+        ::mount("tmpfs", Downloads().c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=8m,mode=0700") == 0;
+  }
+  void UnmountSmallDisk() {
+    if (mounted_) ::umount2(Downloads().c_str(), MNT_DETACH);
+    mounted_ = false;
+  }
+
+  // Starts the download of a fresh 4 MiB package, served at 256 KiB/s, and
+  // waits for a quarter of it.
+  void StartDownload(RangeFileServer& server, const Text& packageName) {
+    server.SetRate(256 * 1024);
+    State().serviceName = "直连";
+    State().shareLink = server.Url("/pkg.bin");
+    State().packageFileName = packageName;
+    OpenLocationPage();
+    controls().SetChecked("是否自动安装", false);
+    controls().SetVisible("窗口EX2", false);
+    controls().SetText("标签EX6", "");  // the display of the case before
+    controls().SetPosition("进度条EX1", 0);
+    Click(u"按钮EX2");
+    ASSERT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
+                                    controls().Position("进度条EX1") >= 25; }, 30000))
+        << controls().Text("标签EX6");
+  }
+
+  // Another program takes every byte that is left, at once.
+  void FillDisk() {
+    int fd = ::open(Filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const std::string block(65536, 'f');
+    for (std::size_t size : {block.size(), std::size_t{4096}, std::size_t{1}}) {
+      while (::write(fd, block.data(), size) > 0) {
+      }
+    }
+    ::close(fd);
+  }
+  void MakeRoom() { fs::remove(Filler()); }
+  std::string Filler() const { return Downloads() + "filler"; }
+
+  static bool SaysDiskFull() {
+    return controls().Visible("窗口EX2") && controls().Visible("编辑框EX2") &&
+           controls().Text("编辑框EX2").find(kDiskFullWords) != std::string::npos;
+  }
+
+  // What the package still needs of the disk: its holes.
+  static Text StillNeeded(const std::string& package) {
+    struct stat info {};
+    if (::stat(package.c_str(), &info) != 0) return "no package";
+    const auto onDisk = std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_blocks) * 512, kPackageSize);
+    return FormatByteSize(static_cast<double>(kPackageSize - onDisk));
+  }
+
+  // Once there is room the download finishes by itself with the share's
+  // bytes.
+  static void ExpectFinishedWithTheSharesBytes(const std::string& package, const std::string& content) {
+    ASSERT_TRUE(WaitFor([] { return controls().Visible("窗口EX2") && controls().Visible("信息框_内容") &&
+                                    controls().Text("信息框_内容") == "已下载完成请您选择位置进行安装"; }, 60000))
+        << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
+    EXPECT_TRUE(test::ReadFile(package) == content);
+    EXPECT_FALSE(fs::exists(package + ".aria2"));
+  }
+
+  // ... and went on from where it was: of the share's file, less than the
+  // whole is sent after `sentBefore` (what the task that the full disk ended
+  // had been sent).
+  static void ExpectFinishedFromWhereItWas(const RangeFileServer& server, std::size_t sentBefore,
+                                           const std::string& package, const std::string& content) {
+    ExpectFinishedWithTheSharesBytes(package, content);
+    EXPECT_LE(server.BytesSent() - sentBefore, kPackageSize - 256 * 1024);
+  }
+
+  static Text EngineTaskStatus() {
+    TaskStatus task;
+    task.gid = State().gid;
+    QueryAria2TaskStatus(task);
+    return task.statusText;
+  }
+
+  std::string RandomBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(generator_());
+    return bytes;
+  }
+
+  bool mounted_ = false;
+  std::mt19937 generator_{9};
+};
+
+TEST_F(DiskFullTest, TheWindowSaysTheDiskIsFullAndTheDownloadGoesOnOnceThereIsRoom) {
+  const std::string content = RandomBytes(kPackageSize);
+  RangeFileServer server("pkg.bin", content);
+  StartDownload(server, "满盘包.bin");
+  const std::string package = DownloadedFile("满盘包.bin");
+  const int percent = controls().Position("进度条EX1");
+
+  // The engine holds what arrives in memory and writes it piece by piece;
+  // slowed down, it finishes no piece for a long while.
+  server.SetRate(4 * 1024);
+  FillDisk();
+  ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
+  // Said before the engine's task fails: its save met the full disk.
+  EXPECT_EQ(EngineTaskStatus(), "下载");
+  server.SetRate(256 * 1024);
+  ASSERT_TRUE(WaitFor([] { return EngineTaskStatus() == "error"; }, 30000));
+  // The display keeps what had arrived; the watchdog's tick leaves the
+  // paused download alone; nothing is deleted.
+  for (int i = 0; i < 6; ++i) {
+    if (i == 2) OnDownloadWatchdogTimer();
+    QTest::qWait(500);
+    EXPECT_NE(controls().Text("标签EX6").find("/4MB "), std::string::npos) << controls().Text("标签EX6");
+    EXPECT_GE(controls().Position("进度条EX1"), percent);
+    EXPECT_EQ(controls().Text("标签EX10"), std::to_string(controls().Position("进度条EX1")) + "%");
+  }
+  EXPECT_TRUE(SaysDiskFull());
+  EXPECT_EQ(controls().Text("编辑框EX2"), "磁盘空间已满，下载已暂停\r\n提示：需要" + StillNeeded(package) +
+                                             " 当前选择位置剩余0Byte\r\n腾出空间后下载将自动继续");
+  EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+  EXPECT_EQ(controls().Period("时钟1"), 1000);
+  EXPECT_TRUE(env.shellOpen.opened.empty());
+  EXPECT_TRUE(fs::exists(package));
+
+  server.SetRate(512 * 1024);
+  const std::size_t sentBefore = server.BytesSent();
+  const Text failedTask = State().gid;
+  MakeRoom();
+  // The new task gets bytes while the window still shows the pause's speed
+  // 0: the watchdog takes it for no stalled resume.
+  ASSERT_TRUE(WaitFor([&] { return State().gid != failedTask; }, 20000));
+  QTest::qWait(300);
+  OnDownloadWatchdogTimer();
+  EXPECT_FALSE(controls().Visible("编辑框EX2") && controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
+  ExpectFinishedFromWhereItWas(server, sentBefore, package, content);
+}
+
+// Room comes back before the engine's task fails: the engine still fails
+// it, as what it could not write is lost, and meanwhile saves control files
+// that record those lost bytes as written. The download goes on from the
+// last control file that matched the package, and its bytes are the share's.
+TEST_F(DiskFullTest, RoomBackBeforeTheEngineFailsItsTaskStillGivesTheSharesBytes) {
+  const std::string content = RandomBytes(kPackageSize);
+  RangeFileServer server("pkg.bin", content);
+  StartDownload(server, "早腾包.bin");
+  const std::string package = DownloadedFile("早腾包.bin");
+  server.SetRate(4 * 1024);
+  FillDisk();
+  ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
+  MakeRoom();
+  QTest::qWait(3000);  // the engine saves its control file every second
+  server.SetRate(512 * 1024);
+  ExpectFinishedWithTheSharesBytes(package, content);
+}
+
+// The program is closed while the disk is full (the engine's own control
+// file is then lost to the full disk) and started again, with room made
+// before the start or only after it.
+TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
+  struct Case {
+    const char* name;
+    bool roomBeforeStart;
+  };
+  const Case cases[] = {{"room before the start", true}, {"room after the start", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MountSmallDisk();
+    ASSERT_TRUE(mounted_) << std::strerror(errno);
+    const std::string content = RandomBytes(kPackageSize);
+    RangeFileServer server("pkg.bin", content);
+    const Text name = Text("重启包-") + (c.roomBeforeStart ? "1" : "2") + ".bin";
+    StartDownload(server, name);
+    const std::string package = DownloadedFile(name);
+    FillDisk();
+    ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("编辑框EX2");
+
+    // Closed: the timers stop, the popup goes and the engine forgets the task.
+    controls().SetPeriod("时钟1", 0);
+    controls().SetPeriod("时钟2", 0);
+    controls().SetVisible("窗口EX2", false);
+    RemoveAria2Task(State().gid);
+    QTest::qWait(1500);
+    ASSERT_TRUE(fs::exists(package));
+    const std::size_t sentBefore = server.BytesSent();
+
+    server.SetRate(512 * 1024);
+    if (c.roomBeforeStart) MakeRoom();
+    OpenLocationPage();
+    Click(u"按钮EX2");
+    if (!c.roomBeforeStart) {
+      // The watchdog's check of the space measured at this start, where
+      // nothing was free, has a test of its own.
+      controls().SetPeriod("时钟2", 0);
+      ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
+      EXPECT_TRUE(fs::exists(package));
+      MakeRoom();
+    }
+    ExpectFinishedFromWhereItWas(server, sentBefore, package, content);
+  }
+}
+
+// The copy of the control file outside the download's disk, without a disk
+// that fills: it is put back at a start that finds the engine's control file
+// lost, and never for a package that was deleted and is downloaded anew.
+using ControlFileCopyTest = test::DownloadWindowTest;
+
+TEST_F(ControlFileCopyTest, AStartPutsTheCopyBackOnlyForThePartialPackageItWasMadeOf) {
+  // As aria2 1.36 saved it for a 16 MiB download: piece 2 under way.
+  const std::string control(
+      "\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x10\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x00\x00\x00\x00\x01\x00\x00\x00\x02\x00\x10\x00\x00"
+      "\x00\x00\x00\x08\x80\x00\x00\x00\x00\x00\x00\x00",
+      60);
+  AddUriRequest request;
+  request.dir = Downloads();
+  request.out = "pkg.bin";
+  State().downloadRetry = {};
+  State().downloadRetry.request = request;
+  const std::string package = Downloads() + "pkg.bin";
+  test::WriteFile(package, std::string(65536, 'p'));  // holds the block that the control file records
+  test::WriteFile(package + ".aria2", control);
+  TaskStatus running;
+  running.statusText = "下载";
+  KeepDownloadControlFile(running);
+
+  // The engine's save on a full disk, then the program's next start.
+  test::WriteFile(package + ".aria2", "");
+  RestoreDownloadControlFile(request);
+  EXPECT_EQ(test::ReadFile(package + ".aria2"), control);
+
+  // The package is deleted; a new start downloads it anew and loses its
+  // control file before anything was copied.
+  fs::remove(package);
+  fs::remove(package + ".aria2");
+  RestoreDownloadControlFile(request);
+  test::WriteFile(package, "new");
+  test::WriteFile(package + ".aria2", "");
+  RestoreDownloadControlFile(request);
+  EXPECT_EQ(test::ReadFile(package + ".aria2"), "");
+}
+
+}  // namespace
+}  // namespace zorvek
