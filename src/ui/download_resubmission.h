@@ -4,9 +4,9 @@
 // options paces that. So the engine gives up after a few tries, and the
 // progress timer submits the same request again after a pause, resuming the
 // partial package, until the share answers. Meanwhile, and after a failure
-// that ends the download, the window keeps what had arrived. A share whose file was replaced by one of another size is
-// downloaded over from the start. The record of all this is
-// ProgramState::downloadRetry.
+// that ends the download, the window keeps what had arrived. A share whose
+// file was replaced by one of another size is downloaded over from the
+// start. The record of all this is ProgramState::downloadRetry.
 #pragma once
 
 #include "core/text.h"
