@@ -67,18 +67,7 @@ class DiskFullTest : public test::DownloadWindowTest {
   // waits for a quarter of it.
   void StartDownload(RangeFileServer& server, const Text& packageName) {
     server.SetRate(256 * 1024);
-    State().serviceName = "直连";
-    State().shareLink = server.Url("/pkg.bin");
-    State().packageFileName = packageName;
-    OpenLocationPage();
-    controls().SetChecked("是否自动安装", false);
-    controls().SetVisible("窗口EX2", false);
-    controls().SetText("标签EX6", "");  // the display of the case before
-    controls().SetPosition("进度条EX1", 0);
-    Click(u"按钮EX2");
-    ASSERT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
-                                    controls().Position("进度条EX1") >= 25; }, 30000))
-        << controls().Text("标签EX6");
+    ASSERT_TRUE(DownloadAQuarterOf4Mb(server.Url("/pkg.bin"), packageName));
   }
 
   // Another program takes every byte that is left, at once.

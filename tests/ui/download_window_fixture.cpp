@@ -122,6 +122,24 @@ void DownloadWindowTest::OpenLocationPage() {
   controls().SetText("下载目录", Downloads());
 }
 
+::testing::AssertionResult DownloadWindowTest::DownloadAQuarterOf4Mb(const std::string& shareLink,
+                                                                   const std::string& gbkName) {
+  State().serviceName = "直连";
+  State().shareLink = shareLink;
+  State().packageFileName = gbkName;
+  OpenLocationPage();
+  controls().SetChecked("是否自动安装", false);
+  controls().SetVisible("窗口EX2", false);
+  controls().SetText("标签EX6", "");  // the display of the case before
+  controls().SetPosition("进度条EX1", 0);
+  Click(u"按钮EX2");
+  if (WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
+                          controls().Position("进度条EX1") >= 25; }, 30000)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "no quarter of the download: " << controls().Text("标签EX6");
+}
+
 void DownloadWindowTest::ExpectPackageExtractedInto(const std::string& folder) {
   EXPECT_EQ(ReadFile(folder + "readme.txt"), "hello");
   EXPECT_EQ(ReadFile(folder + kChineseName), kChineseContent);

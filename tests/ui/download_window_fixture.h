@@ -52,6 +52,11 @@ class DownloadWindowTest : public ::testing::Test {
   void PlacePackage(const std::string& gbkName, const std::string& content);
   // Shows the location page in download mode with the download folder.
   void OpenLocationPage();
+  // Starts the download of the 4 MiB file at `shareLink` (直连, no
+  // automatic installation) as the package `gbkName`, the display of an
+  // earlier one cleared, and waits until the window shows a quarter of it;
+  // false, with the progress line in the failure, when it did not in 30 s.
+  ::testing::AssertionResult DownloadAQuarterOf4Mb(const std::string& shareLink, const std::string& gbkName);
 
   // The tree's files, found in `folder`.
   static void ExpectPackageExtractedInto(const std::string& folder);

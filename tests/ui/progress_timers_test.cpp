@@ -229,21 +229,13 @@ class OutageTest : public test::DownloadWindowTest {
   // name of its own and waits for a quarter of it; returns the package's
   // path, or an empty text after a failure.
   std::string DownloadAQuarter(const std::string& shareLink) {
-    State().serviceName = "直连";
-    State().shareLink = shareLink;
-    State().packageFileName = "包" + std::to_string(packages_++) + ".bin";
-    OpenLocationPage();
-    controls().SetChecked("是否自动安装", false);
-    controls().SetVisible("窗口EX2", false);
-    controls().SetText("标签EX6", "");  // the display of the case before
-    controls().SetPosition("进度条EX1", 0);
-    Click(u"按钮EX2");
-    if (!WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos &&
-                             controls().Position("进度条EX1") >= 25; }, 30000)) {
-      ADD_FAILURE() << "no quarter before the outage: " << controls().Text("标签EX6");
+    const std::string package = "包" + std::to_string(packages_++) + ".bin";
+    ::testing::AssertionResult quarter = DownloadAQuarterOf4Mb(shareLink, package);
+    if (!quarter) {
+      ADD_FAILURE() << "before the outage: " << quarter.message();
       return "";
     }
-    return DownloadedFile(State().packageFileName);
+    return DownloadedFile(package);
   }
 
   // The window shows at least `percent` of 4 MiB at a standstill, in the
