@@ -47,8 +47,10 @@ NewFileWriter::~NewFileWriter() {
 
 std::vector<PlacedFile> NewFileWriter::Add(NewFile file) {
   std::unique_lock<std::mutex> lock(mutex_);
-  // A file in the folder of the one before adds no folder.
-  file.startsRun = file.folder.get() != lastFolder_;
+  // A file in the folder of the one before adds no folder. The folder is
+  // told by its owner, not its address: a folder closed meanwhile may leave
+  // its address to another one.
+  file.startsRun = lastFolder_.owner_before(file.folder) || file.folder.owner_before(lastFolder_);
   auto room = [&] {
     return queued_.size() < kMaxQueuedFiles && queuedBytes_ < kMaxQueuedBytes &&
            (!file.startsRun || foldersInCare_ < kMaxFolders);
@@ -59,7 +61,7 @@ std::vector<PlacedFile> NewFileWriter::Add(NewFile file) {
     changed_.wait(lock, room);
     waitingForRoom_ = false;
   }
-  lastFolder_ = file.folder.get();
+  lastFolder_ = file.folder;
   if (file.startsRun) ++foldersInCare_;
   queuedBytes_ += file.data.size();
   queued_.push_back(std::move(file));

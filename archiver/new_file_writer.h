@@ -97,7 +97,7 @@ class NewFileWriter {
   std::size_t queuedBytes_ = 0;
   std::size_t openFiles_ = 0;       // made and not yet named
   std::size_t foldersInCare_ = 0;   // runs of files in one folder, handed over and not yet named
-  const StagingFolder* lastFolder_ = nullptr;  // of the last file handed over
+  std::weak_ptr<StagingFolder> lastFolder_;  // of the last file handed over; keeps nothing open
   bool making_ = false;
   bool naming_ = false;
   bool madeAll_ = false;         // the maker has ended
