@@ -52,20 +52,18 @@ bool WriteBytes(const Text& path, const std::string& bytes) {
 
 }  // namespace
 
-bool ControlFileIsEmpty(const Text& controlPath) {
-  std::optional<std::string> bytes = ReadControlFile(controlPath);
-  return bytes && bytes->empty();
-}
-
 bool ControlFileMatchesPackage(const Text& controlPath, const Text& packagePath) {
   std::optional<std::string> bytes = ReadControlFile(controlPath);
   return bytes && Matches(*bytes, packagePath);
 }
 
-void KeepControlFileCopy(const Text& controlPath, const Text& packagePath, const Text& copyPath) {
+ControlFileFound KeepControlFileCopy(const Text& controlPath, const Text& packagePath, const Text& copyPath) {
   std::optional<std::string> bytes = ReadControlFile(controlPath);
-  if (!bytes || !Matches(*bytes, packagePath) || CopiedBytes(controlPath, copyPath) == bytes) return;
-  WriteBytes(copyPath, CopyContent(controlPath, *bytes));
+  if (!bytes) return ControlFileFound::kNone;
+  if (bytes->empty()) return ControlFileFound::kEmpty;
+  if (!Matches(*bytes, packagePath)) return ControlFileFound::kNotMatchingPackage;
+  if (CopiedBytes(controlPath, copyPath) != bytes) WriteBytes(copyPath, CopyContent(controlPath, *bytes));
+  return ControlFileFound::kMatchingPackage;
 }
 
 bool HasControlFileCopy(const Text& controlPath, const Text& copyPath) {

@@ -11,10 +11,6 @@
 
 namespace zorvek {
 
-// True when the control file at `controlPath` (GBK) is there and empty, as
-// a save on a full disk leaves it.
-bool ControlFileIsEmpty(const Text& controlPath);
-
 // True when the control file is whole and all that it records as written
 // takes room in the package at `packagePath` (GBK). The engine writes the
 // package's data before its control file, but a save whose data found no
@@ -22,9 +18,16 @@ bool ControlFileIsEmpty(const Text& controlPath);
 // few bytes fit.
 bool ControlFileMatchesPackage(const Text& controlPath, const Text& packagePath);
 
+// What KeepControlFileCopy found at the control file's path (GBK): no
+// file (or a link), an empty one as a save on a full disk leaves it, one
+// that is cut off or records what the package does not hold, or one that
+// the package bears out.
+enum class ControlFileFound { kNone, kEmpty, kNotMatchingPackage, kMatchingPackage };
+
 // Copies the control file to `copyPath` when it matches the package and
-// differs from the copy there; otherwise the copy stays as it was.
-void KeepControlFileCopy(const Text& controlPath, const Text& packagePath, const Text& copyPath);
+// differs from the copy there; otherwise the copy stays as it was. Reads
+// the control file once, and says what it found.
+ControlFileFound KeepControlFileCopy(const Text& controlPath, const Text& packagePath, const Text& copyPath);
 
 // True when `copyPath` holds a whole copy of the control file at
 // `controlPath`.

@@ -104,17 +104,16 @@ void KeepDownloadControlFile(const TaskStatus& status) {
   }
   if (status.statusText != kTaskActive) return;
   if (NumericValue(status.downloadSpeedText) > 0) retry.resumedAfterDiskFull = false;
-  const Text package = DownloadPackagePath(retry.request);
-  const Text control = ControlPath(retry.request);
-  if (ControlFileIsEmpty(control)) {
+  const ControlFileFound found =
+      KeepControlFileCopy(ControlPath(retry.request), DownloadPackagePath(retry.request), CopyPath());
+  if (found == ControlFileFound::kEmpty) {
     if (!retry.diskFull) ShowDiskFull(true, StillNeeded(status), FreeSpace());
     retry.diskFull = true;
     return;
   }
-  if (retry.diskFull && !ControlFileMatchesPackage(control, package)) return;
+  if (retry.diskFull && found != ControlFileFound::kMatchingPackage) return;
   if (retry.diskFull) HideDiskFull();
   retry.diskFull = false;
-  KeepControlFileCopy(control, package, CopyPath());
 }
 
 // A copy outlives a package that was deleted (by the watchdog, or by the

@@ -73,19 +73,18 @@ TEST(ControlFileCopy, KeepsTheLastFileThatMatchesThePackageAndPutsItBackForItsOw
   test::WriteFile(package, "");
   fs::resize_file(package, 16 * 1048576);
   EXPECT_FALSE(ControlFileMatchesPackage(control, package));
-  KeepControlFileCopy(control, package, copy);
+  EXPECT_EQ(KeepControlFileCopy(control, package, copy), ControlFileFound::kNotMatchingPackage);
   EXPECT_FALSE(HasControlFileCopy(control, copy));
 
   test::WriteFile(package, std::string(65536, 'p'));
   EXPECT_TRUE(ControlFileMatchesPackage(control, package));
-  KeepControlFileCopy(control, package, copy);
+  EXPECT_EQ(KeepControlFileCopy(control, package, copy), ControlFileFound::kMatchingPackage);
   EXPECT_TRUE(HasControlFileCopy(control, copy));
   EXPECT_FALSE(HasControlFileCopy(other, copy));
 
   // The engine's save on a full disk: the copy stays as it was.
   test::WriteFile(control, "");
-  KeepControlFileCopy(control, package, copy);
-  EXPECT_TRUE(ControlFileIsEmpty(control));
+  EXPECT_EQ(KeepControlFileCopy(control, package, copy), ControlFileFound::kEmpty);
   EXPECT_FALSE(ControlFileMatchesPackage(control, package));
   ASSERT_TRUE(RestoreControlFileCopy(control, copy));
   EXPECT_EQ(test::ReadFile(control), kEngineControlFile);
@@ -95,6 +94,7 @@ TEST(ControlFileCopy, KeepsTheLastFileThatMatchesThePackageAndPutsItBackForItsOw
   test::WriteFile(folder.Path() + "target", kEngineControlFile);
   fs::create_symlink(folder.Path() + "target", control);
   EXPECT_FALSE(ControlFileMatchesPackage(control, package));
+  EXPECT_EQ(KeepControlFileCopy(control, package, copy), ControlFileFound::kNone);
   ASSERT_TRUE(RestoreControlFileCopy(control, copy));
   EXPECT_FALSE(fs::is_symlink(control));
   EXPECT_EQ(test::ReadFile(folder.Path() + "target"), kEngineControlFile);
