@@ -26,11 +26,12 @@ pid_t SpawnEngineProcess(const platform::SpawnRequest& request);
 // engine of this program runs.
 void EndAria2Engine();
 
-// True when the listeners where a connection to 127.0.0.1:ProgramState.rpcPort
-// may go are the engine this program started (a running child of it holds
-// every one of them): only then may a request, and with it the secret, go
-// there. A listener that takes IPv6 alone is no obstacle. The engine may end and
-// another program take the port at any time, so every request asks again.
+// True when the listeners where a connection to
+// 127.0.0.1:ProgramState.rpcPort may go are the engine this program started
+// (a running child of it holds every one of them): only then may a request,
+// and with it the secret, go there. A listener that takes IPv6 alone is no
+// obstacle. The engine may end and another program take the port at any
+// time, so every request asks again.
 bool RpcPortHeldByOwnEngine();
 
 // For tests whose stand-in engine is a server inside the test process:

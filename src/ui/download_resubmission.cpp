@@ -30,11 +30,26 @@ bool ShareFileChangedSize(const TaskStatus& failed) {
   return length && static_cast<double>(*length) != total;
 }
 
+// The window shows the new start as it is.
+void StartOver() {
+  Retry().startingOver = true;
+  Retry().pending = false;
+  Retry().ticksWaited = 0;
+  Retry().shown = {};
+  SubmitDownloadAgain();
+}
+
+bool HasBytesToShow(const TaskStatus& status) {
+  return status.statusText != kTaskFailed && NumericValue(status.totalLength) > 0;
+}
+
+}  // namespace
+
 // The new task replaces the failed one, whose result the engine forgets.
 // Starting over, the engine drops the old bytes and their control file and
 // writes the share's current file from the first byte; until the new file
 // has bytes, every new task starts over, as the old bytes are still there.
-void SubmitAgain() {
+void SubmitDownloadAgain() {
   AddUriRequest request = Retry().request;
   if (Retry().startingOver) {
     request.continueDownload = "false";
@@ -44,23 +59,6 @@ void SubmitAgain() {
   RemoveAria2Task(State().gid);
   State().gid = PostAria2AddUri(request);
 }
-
-// The window shows the new start as it is.
-void StartOver() {
-  Retry().startingOver = true;
-  Retry().pending = false;
-  Retry().ticksWaited = 0;
-  Retry().shown = {};
-  SubmitAgain();
-}
-
-bool HasBytesToShow(const TaskStatus& status) {
-  return status.statusText != kTaskFailed && NumericValue(status.totalLength) > 0;
-}
-
-}  // namespace
-
-void SubmitDownloadAgain() { SubmitAgain(); }
 
 Text SubmitDownloadRequest(const AddUriRequest& request) {
   Retry() = {};
@@ -79,7 +77,7 @@ bool ContinuesFailedDownload(const TaskStatus& failed) {
   if (!retry.pending) return false;
   if (++retry.ticksWaited < kPauseTicks) return true;
   retry.ticksWaited = 0;
-  SubmitAgain();
+  SubmitDownloadAgain();
   return true;
 }
 
