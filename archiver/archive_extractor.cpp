@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "archiver/archive_reader.h"
+#include "archiver/decoded_stream.h"
 #include "archiver/disk_writer.h"
 #include "archiver/entry_kind.h"
 #include "archiver/entry_name.h"
@@ -21,6 +22,7 @@
 #include "archiver/new_file_writer.h"
 #include "archiver/placement.h"
 #include "archiver/staged_file.h"
+#include "archiver/stream_check.h"
 #include "archiver/utf8_locale.h"
 #include "platform/native_text.h"
 
@@ -49,16 +51,19 @@ class Extraction {
 
   ExtractOutcome Run() {
     output_.AddLine("Extracting archive: " + command_.archive);
-    if (!PrepareFolder() || !CountTotal()) return Finish();
-    writer_.emplace();
+    if (!PrepareFolder()) return Finish();
     std::string error;
-    Reader reader = OpenReader(archivePath_, password_, error);
+    Reader reader = Open(error);
     if (!reader) {
-      landing_.AddError(command_.archive + " : " + Gbk(error));
+      landing_.AddError(command_.archive + " : Can not open the file as archive : " + Gbk(error));
       return Finish();
     }
+    writer_.emplace();
     reader_ = reader.get();
     while (!aborted_ && !Stopped()) NextEntry();
+    // A stream decoded beside goes on alone to its end, for its check.
+    reader.reset();
+    reader_ = nullptr;
     return Finish();
   }
 
@@ -86,24 +91,50 @@ class Extraction {
     return !error;
   }
 
-  // A pass over the entry headers alone: cheap in zip and 7z (no data is
-  // decoded), and it gives the dialog its whole.
-  bool CountTotal() {
+  // A compressed stream that the archiver decodes is decoded once, beside
+  // the extraction, and checked as it is; any other compressed stream is
+  // decoded by libarchive and checked by a second reading beside. Either
+  // way, the dialog's whole is the archive's size: counting the entries
+  // would mean decoding the stream once more.
+  Reader Open(std::string& error) {
+    std::shared_ptr<DecodedStream> decoded = DecodedStream::Start(archivePath_);
+    if (decoded) {
+      Reader reader = OpenDecodedReader(*decoded, password_, error);
+      // A compressed stream inside the stream is left to libarchive whole.
+      if (!reader || archive_filter_count(reader.get()) == 1) {
+        if (reader) {
+          WatchStream(decoded, decoded->size());
+          decoded_ = std::move(decoded);
+        }
+        return reader;
+      }
+    }
+    Reader reader = OpenReader(archivePath_, password_, error);
+    if (reader && archive_filter_count(reader.get()) > 1) {
+      std::error_code sizeError;
+      WatchStream(std::make_shared<WholeFileCheck>(archivePath_), fs::file_size(archivePath_, sizeError));
+    } else if (reader) {
+      CountTotal();
+    }
+    return reader;
+  }
+
+  void WatchStream(std::shared_ptr<StreamCheck> check, std::uint64_t archiveSize) {
+    landing_.CheckStream(std::move(check));
+    progress_.archiveSize = archiveSize;
+  }
+
+  // A pass over the entry headers alone: cheap in zip, 7z and a plain tar
+  // (no data is decoded), and it gives the dialog its whole.
+  void CountTotal() {
     std::string error;
     Reader reader = OpenReader(archivePath_, password_, error);
-    if (!reader) {
-      landing_.AddError(command_.archive + " : Can not open the file as archive : " + Gbk(error));
-      return false;
-    }
-    // A compressed stream: its check is read beside the whole extraction.
-    if (archive_filter_count(reader.get()) > 1) landing_.CheckStream(archivePath_);
     archive_entry* entry = nullptr;
-    while (archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN) {
+    while (reader && archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN) {
       if (IsCountedFile(entry) && selection_.Selects(DecodedEntryName(entry).value_or(""))) {
         progress_.totalSize += static_cast<std::uint64_t>(archive_entry_size(entry));
       }
     }
-    return true;
   }
 
   // Nothing more is read: the archive ended, it or the disk failed for
@@ -294,11 +325,18 @@ class Extraction {
       }
       progress_.entryWritten += size;
       progress_.totalWritten += size;
+      if (progress_.archiveSize > 0) progress_.archiveRead = ArchiveBytesRead();
       if (!observer_.OnBlockWritten(progress_)) {
         aborted_ = true;
         return false;
       }
     }
+  }
+
+  std::uint64_t ArchiveBytesRead() const {
+    if (decoded_) return decoded_->consumed();
+    la_int64_t read = archive_filter_bytes(reader_, -1);
+    return read > 0 ? static_cast<std::uint64_t>(read) : 0;
   }
 
   // Once every entry has landed, whatever the order of the entries: no link
@@ -349,6 +387,7 @@ class Extraction {
   static constexpr std::size_t kOpenFoldersKept = 8;
   std::set<fs::path> folders_;  // below folder_, that entries went through
   archive* reader_ = nullptr;
+  std::shared_ptr<DecodedStream> decoded_;  // for an archive decoded beside
   ExtractProgress progress_;
   std::uint64_t files_ = 0;
   std::size_t entryIndex_ = 0;  // of the header being read, from 0

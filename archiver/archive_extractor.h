@@ -13,7 +13,7 @@
 // check has passed.
 // Errors are told in the order of the entries, and what the extraction
 // holds open stays within a few dozen descriptors. Progress is measured in
-// uncompressed bytes.
+// uncompressed bytes, for a compressed stream in its bytes read.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +29,12 @@ struct ExtractProgress {
   std::string destinationName;  // UTF-8 path written
   std::uint64_t entrySize = 0;
   std::uint64_t entryWritten = 0;
-  std::uint64_t totalSize = 0;  // of every selected file of the archive
+  std::uint64_t totalSize = 0;  // of every selected file of the archive; 0: not counted
   std::uint64_t totalWritten = 0;
+  // For a compressed stream, whose entries are known only as it is
+  // decoded: the archive's bytes behind what was written, and its size.
+  std::uint64_t archiveRead = 0;
+  std::uint64_t archiveSize = 0;  // 0: not a compressed stream
 };
 
 // Told about each entry and each block written; a false answer stops the

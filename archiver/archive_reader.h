@@ -21,6 +21,11 @@ inline constexpr char kZipNameCharset[] = "CP936";
 // set when the file cannot be read as an archive.
 Reader OpenReader(const std::string& path, const std::string& password, std::string& error);
 
+class DecodedStream;
+// The same over the plain bytes of `stream`, which outlives the reader; the
+// reader's end tells the stream that no more is read.
+Reader OpenDecodedReader(DecodedStream& stream, const std::string& password, std::string& error);
+
 // The reason libarchive gives for its last failure.
 std::string ErrorOf(archive* a);
 

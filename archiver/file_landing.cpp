@@ -19,8 +19,6 @@ void FileLanding::Open(const fs::path& folder) {
   replacements_.emplace(folder_);
 }
 
-void FileLanding::CheckStream(std::string path) { streamCheck_ = std::make_unique<StreamCheck>(std::move(path)); }
-
 void FileLanding::FileError(const std::string& entry, const std::error_code& error) {
   AddError(Gbk(entry) + " : " + Gbk(error.message()));
 }

@@ -42,9 +42,8 @@ class FileLanding {
 
   // Files land below `folder` (canonical, reached without links).
   void Open(const std::filesystem::path& folder);
-  // The archive at `path` (native) is one compressed stream: its check is
-  // read beside the whole extraction.
-  void CheckStream(std::string path);
+  // The archive is one compressed stream, whose check `check` gives.
+  void CheckStream(std::shared_ptr<StreamCheck> check) { streamCheck_ = std::move(check); }
 
   // The entry whose messages are made from now on (from 0).
   void BeginEntry(std::size_t order) { messageOrder_ = order; }
@@ -106,7 +105,7 @@ class FileLanding {
   MadeLinks& links_;
   std::filesystem::path folder_;
   std::optional<ReplacementBatch> replacements_;  // made with folder_
-  std::unique_ptr<StreamCheck> streamCheck_;     // for a compressed stream
+  std::shared_ptr<StreamCheck> streamCheck_;     // for a compressed stream
   bool streamCheckReported_ = false;
   bool stopped_ = false;
   std::unique_ptr<NewFileWriter> newFiles_;  // made for the first small file

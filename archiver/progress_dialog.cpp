@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QProgressDialog>
 #include <QThread>
+#include <algorithm>
 
 #include "archiver/archive_extractor.h"
 #include "platform/qt/top_windows.h"
@@ -57,7 +58,10 @@ void ExtractProgressDialog::Update(const ExtractProgress& progress) {
     shownName_ = progress.sourceName;
     dialog_->setLabelText(QString::fromStdString(shownName_));
   }
-  if (progress.totalSize > 0) {
+  if (progress.archiveSize > 0) {
+    dialog_->setValue(static_cast<int>(std::min(progress.archiveRead, progress.archiveSize) * kBarSteps /
+                                       progress.archiveSize));
+  } else if (progress.totalSize > 0) {
     dialog_->setValue(static_cast<int>(progress.totalWritten * kBarSteps / progress.totalSize));
   }
   ProcessEvents();

@@ -1,9 +1,6 @@
 #include "archiver/stream_check.h"
 
 #include <archive.h>
-#include <fcntl.h>
-#include <unistd.h>
-#include <zlib.h>
 
 #include <memory>
 #include <optional>
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "archiver/archive_reader.h"
+#include "archiver/decoded_file.h"
 
 namespace zorvek::archiver {
 
@@ -18,69 +16,42 @@ namespace {
 
 constexpr std::size_t kBlock = 1 << 16;
 
-// Inflates every gzip member of the file `fd`; each member's CRC-32 and
-// length are checked by zlib at its end. Bytes after a member that start no
-// other member are left alone, as libarchive leaves them. The reason of a
+// Decodes the whole of `file` and drops what it gives. The reason of a
 // failure, or nothing.
-std::optional<std::string> CheckGzipMembers(int fd, const std::atomic<bool>& stopping) {
-  z_stream stream{};
-  // 16: a gzip header and trailer around the deflated data.
-  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return std::string("zlib cannot start");
-  std::unique_ptr<z_stream, int (*)(z_stream*)> ender(&stream, inflateEnd);
-  std::vector<unsigned char> in(kBlock), out(kBlock);
-  bool inMember = false;
+std::optional<std::string> CheckDecoding(DecodedFile& file, const std::atomic<bool>& stopping) {
+  std::vector<unsigned char> output(kBlock);
+  std::size_t filled = 0;
   while (!stopping) {
-    if (stream.avail_in == 0) {
-      ssize_t got = ::read(fd, in.data(), in.size());
-      if (got < 0) return std::string("read error");
-      if (got == 0) {
-        if (inMember) return std::string("Unexpected end of data");
-        return std::nullopt;
-      }
-      stream.next_in = in.data();
-      stream.avail_in = static_cast<uInt>(got);
-    }
-    if (!inMember) {
-      // Another member follows only where its magic bytes stand.
-      if (stream.next_in[0] != 0x1f) return std::nullopt;
-      if (stream.avail_in >= 2 && stream.next_in[1] != 0x8b) return std::nullopt;
-      inMember = true;
-    }
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    int result = inflate(&stream, Z_NO_FLUSH);
-    if (result == Z_STREAM_END) {
-      inMember = false;
-      inflateReset(&stream);
-    } else if (result != Z_OK && result != Z_BUF_ERROR) {
-      return std::string(stream.msg != nullptr ? stream.msg : "damaged data");
-    }
+    DecodedFile::Status status = file.Fill(output.data(), output.size(), filled);
+    if (status == DecodedFile::Status::kEnded) return std::nullopt;
+    if (status == DecodedFile::Status::kFailed) return file.error();
   }
   return std::string("stopped");
 }
 
-// Reads the whole stream through libarchive's filters, which check what
-// their formats carry. The reason of a failure, or nothing.
-std::optional<std::string> CheckThroughFilters(archive* reader, const std::atomic<bool>& stopping) {
+// Reads the whole stream through libarchive's filters. The reason of a
+// failure, or nothing.
+std::optional<std::string> CheckThroughFilters(const std::string& path, const std::atomic<bool>& stopping) {
+  Reader reader(archive_read_new());
+  archive_read_support_format_raw(reader.get());
+  archive_read_support_filter_all(reader.get());
+  archive_entry* entry = nullptr;
+  if (archive_read_open_filename(reader.get(), path.c_str(), kBlock) != ARCHIVE_OK ||
+      archive_read_next_header(reader.get(), &entry) != ARCHIVE_OK) {
+    return ErrorOf(reader.get());
+  }
   const void* block = nullptr;
   size_t size = 0;
   la_int64_t offset = 0;
   while (!stopping) {
-    int result = archive_read_data_block(reader, &block, &size, &offset);
+    int result = archive_read_data_block(reader.get(), &block, &size, &offset);
     if (result == ARCHIVE_EOF) return std::nullopt;
-    if (result != ARCHIVE_OK) return ErrorOf(reader);
+    if (result != ARCHIVE_OK) return ErrorOf(reader.get());
   }
   return std::string("stopped");
 }
 
 }  // namespace
-
-StreamCheck::StreamCheck(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
-
-StreamCheck::~StreamCheck() {
-  stopping_ = true;
-  thread_.join();
-}
 
 StreamCheck::State StreamCheck::Wait() {
   std::unique_lock<std::mutex> lock(mutex_);
@@ -96,32 +67,23 @@ std::string StreamCheck::error() const {
 void StreamCheck::End(State state, std::string error) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (state_.load() != State::kRunning) return;
     error_ = std::move(error);
     state_ = state;
   }
   ended_.notify_all();
 }
 
-void StreamCheck::Run() {
-  Reader reader(archive_read_new());
-  archive_read_support_format_raw(reader.get());
-  archive_read_support_filter_all(reader.get());
-  archive_entry* entry = nullptr;
-  if (archive_read_open_filename(reader.get(), path_.c_str(), kBlock) != ARCHIVE_OK ||
-      archive_read_next_header(reader.get(), &entry) != ARCHIVE_OK) {
-    return End(State::kFailed, ErrorOf(reader.get()));
-  }
-  std::optional<std::string> failure;
-  // The last filter is the file itself; gzip right above it is read here.
-  if (archive_filter_count(reader.get()) == 2 && archive_filter_code(reader.get(), 0) == ARCHIVE_FILTER_GZIP) {
-    reader.reset();
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return End(State::kFailed, "can not open the file");
-    failure = CheckGzipMembers(fd, stopping_);
-    ::close(fd);
-  } else {
-    failure = CheckThroughFilters(reader.get(), stopping_);
-  }
+WholeFileCheck::WholeFileCheck(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+
+WholeFileCheck::~WholeFileCheck() {
+  stopping_ = true;
+  thread_.join();
+}
+
+void WholeFileCheck::Run() {
+  std::unique_ptr<DecodedFile> file = DecodedFile::Open(path_);
+  std::optional<std::string> failure = file ? CheckDecoding(*file, stopping_) : CheckThroughFilters(path_, stopping_);
   End(failure ? State::kFailed : State::kPassed, failure.value_or(""));
 }
 

@@ -1,12 +1,10 @@
 // The check of a compressed archive's whole stream (tar.gz, tar.xz,
-// tar.bz2, tar.zst, ...), made on a thread of its own beside the
-// extraction. Such a check sits at the end of the stream or of large blocks
-// of it, far past the entries it covers, and a tar reader stops at its end
-// marker, which may come before the stream's end: so the archive is read
-// here once more, through every filter to the stream's real end. libarchive
-// verifies the checks of xz, bzip2 and zstd itself as it reads (a damaged
-// lzma stream fails its decoding), but not gzip's CRC-32 and length: those
-// are checked here with zlib, every member.
+// tar.bz2, tar.zst, ...). Such a check sits at the end of the stream or of
+// large blocks of it, far past the entries it covers, and a tar reader
+// stops at its end marker, which may come before the stream's end: so the
+// verdict comes only once the stream has been decoded to its real end.
+// Its state is read without waiting while the extraction goes on; the
+// first verdict given stands.
 #pragma once
 
 #include <atomic>
@@ -21,29 +19,43 @@ class StreamCheck {
  public:
   enum class State { kRunning, kPassed, kFailed };
 
-  // Starts checking the archive at `path` (native).
-  explicit StreamCheck(std::string path);
-  ~StreamCheck();  // stops a check still running
-  StreamCheck(const StreamCheck&) = delete;
-  StreamCheck& operator=(const StreamCheck&) = delete;
+  virtual ~StreamCheck() = default;
 
   // Where the check stands, without waiting.
   State state() const { return state_.load(); }
   // Waits for the end of the check.
-  State Wait();
+  virtual State Wait();
   // Why the check failed (for kFailed).
   std::string error() const;
 
- private:
-  void Run();
+ protected:
+  // Gives the verdict, unless one was given already.
   void End(State state, std::string error);
 
-  std::string path_;
+ private:
   std::atomic<State> state_{State::kRunning};
-  std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::condition_variable ended_;
   std::string error_;
+};
+
+// Reads the archive at a path once more, whole, on a thread of its own,
+// and checks its stream: with the archiver's own decoders where they know
+// the format, else through libarchive's filters (which check what their
+// formats carry as they read; a damaged stream fails its decoding).
+class WholeFileCheck : public StreamCheck {
+ public:
+  // Starts checking the archive at `path` (native).
+  explicit WholeFileCheck(std::string path);
+  ~WholeFileCheck() override;  // stops a check still running
+  WholeFileCheck(const WholeFileCheck&) = delete;
+  WholeFileCheck& operator=(const WholeFileCheck&) = delete;
+
+ private:
+  void Run();
+
+  std::string path_;
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
 };
 

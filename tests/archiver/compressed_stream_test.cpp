@@ -4,8 +4,10 @@
 // has not passed.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <set>
+#include <tuple>
 
 #include "archiver/archive_extractor.h"
 #include "installer/test_archives.h"
@@ -19,7 +21,13 @@ using test::ReadFile;
 
 struct GoOn : ExtractionObserver {
   bool OnEntryBegin(const ExtractProgress&) override { return true; }
-  bool OnBlockWritten(const ExtractProgress&) override { return ++blocks != stopAtBlock; }
+  bool OnBlockWritten(const ExtractProgress& progress) override {
+    if (blocks == 0) first = progress;
+    last = progress;
+    return ++blocks != stopAtBlock;
+  }
+  ExtractProgress first;  // as the first block and the last block reported it
+  ExtractProgress last;
   int blocks = 0;
   int stopAtBlock = 0;  // the block whose report answers "stop"; 0: none
 };
@@ -89,9 +97,13 @@ class CompressedStream : public ::testing::Test {
     return packed;
   }
 
-  static fs::path FlippedCopy(const fs::path& archive, long offset, const fs::path& copy) {
+  // A copy of `archive` with the byte at `offset` flipped, or cut short
+  // there.
+  static fs::path DamagedCopy(const fs::path& archive, long offset, bool cut, const fs::path& copy) {
     std::string bytes = ReadFile(archive);
-    bytes[offset >= 0 ? offset : bytes.size() + offset] ^= 0x01;
+    std::size_t at = offset >= 0 ? offset : bytes.size() + offset;
+    if (cut) bytes.resize(at);
+    if (!cut) bytes[at] ^= 0x01;
     test::WriteFile(copy, bytes);
     return copy;
   }
@@ -106,6 +118,9 @@ class CompressedStream : public ::testing::Test {
     observer.stopAtBlock = stopAtBlock;
     OutputText output;
     ExtractOutcome outcome = ExtractArchive(command, observer, output);
+    blocksReported_ = observer.blocks;
+    first_ = observer.first;
+    last_ = observer.last;
     return {outcome, output.Render(1 << 16)};
   }
 
@@ -123,13 +138,35 @@ class CompressedStream : public ::testing::Test {
 
   test::TempFolder work_;
   std::vector<std::pair<std::string, std::string>> files_;
+  int blocksReported_ = 0;  // by the last extraction
+  ExtractProgress first_;   // its first and last report
+  ExtractProgress last_;
 };
+
+// The bytes that this process reads (from any file, with any of its
+// threads) while `run` runs.
+template <typename Run>
+std::uint64_t BytesReadWhile(Run run) {
+  auto readSoFar = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value) {
+      if (key == "rchar:") return value;
+    }
+    throw std::runtime_error("no rchar in /proc/self/io");
+  };
+  std::uint64_t before = readSoFar();
+  run();
+  return readSoFar() - before;
+}
 
 TEST_F(CompressedStream, AFlippedByteFailsTheRunAndReplacesNothing) {
   const struct {
     const char* place;
     long offset;  // from the start, or from the end when negative
-  } flips[] = {{"in a file's data", 0}, {"in the trailer", -3}};
+    bool cut;     // the stream ends there
+  } flips[] = {{"in a file's data", 0, false}, {"in the trailer", -3, false}, {"cut in the trailer", -3, true}};
   for (const char* kind : {"gzip", "gzip-members", "xz", "bzip2", "zstd"}) {
     fs::path packed = Compress(kind);
     fs::remove_all(Out());
@@ -138,7 +175,7 @@ TEST_F(CompressedStream, AFlippedByteFailsTheRunAndReplacesNothing) {
     for (const auto& flip : flips) {
       // A quarter in lies within a.bin, the first file.
       long offset = flip.offset != 0 ? flip.offset : static_cast<long>(fs::file_size(packed) / 4);
-      fs::path damaged = FlippedCopy(packed, offset, work_.path() / "damaged");
+      fs::path damaged = DamagedCopy(packed, offset, flip.cut, work_.path() / "damaged");
       // Without old files at the links' places, the first file that meets
       // an old one does so before anything waited for the check.
       const struct {
@@ -172,6 +209,28 @@ TEST_F(CompressedStream, AFlippedByteFailsTheRunAndReplacesNothing) {
         EXPECT_EQ(TemporariesUnder(Out()), std::vector<std::string>{});
       }
     }
+  }
+}
+
+// The stream is decoded once, for the extraction and its check together,
+// and the dialog's whole is not counted by decoding it once more: its bar
+// follows the archive's bytes read.
+TEST_F(CompressedStream, TheArchiveIsReadOnce) {
+  for (const char* kind : {"gzip", "gzip-members", "xz", "bzip2", "zstd"}) {
+    SCOPED_TRACE(kind);
+    fs::path packed = Compress(kind);
+    fs::remove_all(Out());
+    WriteOldTree(false);
+    ExtractOutcome outcome{};
+    std::string text;
+    std::uint64_t read = BytesReadWhile([&] { std::tie(outcome, text) = Extract(packed); });
+    EXPECT_LT(read, fs::file_size(packed) * 3 / 2);
+    EXPECT_EQ(outcome, ExtractOutcome::kOk) << text;
+    for (const auto& [name, data] : files_) EXPECT_TRUE(ReadFile(Out() / name) == data) << name;
+    EXPECT_EQ(last_.archiveSize, fs::file_size(packed));
+    EXPECT_LE(first_.archiveRead, last_.archiveRead);
+    EXPECT_GT(last_.archiveRead, last_.archiveSize / 2);
+    EXPECT_LE(last_.archiveRead, last_.archiveSize);
   }
 }
 
@@ -216,7 +275,13 @@ TEST_F(CompressedStream, RenamingWhatStandsThereMovesOldFilesAsideOnceTheCheckPa
 // temporary, whether or not the stream's check has passed by then.
 TEST_F(CompressedStream, ACancelOverATreeLeavesOldOrWholeFiles) {
   fs::path packed = Compress("xz");
-  for (int stopAt : {1, 3, 6}) {
+  // The first block, one in the middle and the last that a whole run
+  // reports (how many there are follows the sizes the reading works in).
+  fs::remove_all(Out());
+  Extract(packed);
+  const int blocks = blocksReported_;
+  ASSERT_GE(blocks, 3);
+  for (int stopAt : {1, blocks / 2, blocks}) {
     SCOPED_TRACE(stopAt);
     fs::remove_all(Out());
     for (const auto& [name, data] : files_) test::WriteFile(Out() / name, "old " + name);
