@@ -19,6 +19,8 @@ PACKAGES=(
   aria2
   # archives
   libarchive-dev libminizip-dev zlib1g-dev 7zip
+  # compressed streams decoded by the archiver itself
+  liblzma-dev libzstd-dev libbz2-dev
   # compressed test archives (tar.zst)
   zstd
   # crypto
