@@ -111,8 +111,7 @@ class Extraction {
     }
     Reader reader = OpenReader(archivePath_, password_, error);
     if (reader && archive_filter_count(reader.get()) > 1) {
-      std::error_code sizeError;
-      WatchStream(std::make_shared<WholeFileCheck>(archivePath_), fs::file_size(archivePath_, sizeError));
+      WatchStream(std::make_shared<WholeFileCheck>(archivePath_), ArchiveSize());
     } else if (reader) {
       CountTotal();
     }
@@ -124,13 +123,26 @@ class Extraction {
     progress_.archiveSize = archiveSize;
   }
 
-  // A pass over the entry headers alone: cheap in zip, 7z and a plain tar
-  // (no data is decoded), and it gives the dialog its whole.
+  std::uint64_t ArchiveSize() const {
+    std::error_code error;
+    std::uintmax_t size = fs::file_size(archivePath_, error);
+    return error ? 0 : size;
+  }
+
+  // A pass over the entry headers alone, which gives the dialog its whole:
+  // cheap in zip and 7z, whose headers lie together. A tar's (or cpio's)
+  // lie among the data, so that the pass would read the whole archive once
+  // more: there the archive's bytes read measure the progress.
   void CountTotal() {
     std::string error;
     Reader reader = OpenReader(archivePath_, password_, error);
     archive_entry* entry = nullptr;
-    while (reader && archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN) {
+    for (bool first = true; reader && archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN; first = false) {
+      const int format = archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK;
+      if (first && (format == ARCHIVE_FORMAT_TAR || format == ARCHIVE_FORMAT_CPIO)) {
+        progress_.archiveSize = ArchiveSize();
+        return;
+      }
       if (IsCountedFile(entry) && selection_.Selects(DecodedEntryName(entry).value_or(""))) {
         progress_.totalSize += static_cast<std::uint64_t>(archive_entry_size(entry));
       }
@@ -172,7 +184,10 @@ class Extraction {
     // Whatever else the entry is, it may look at what the files before it
     // made: they land first.
     if (!WrittenAside(entry)) landing_.DrainNewFiles();
-    EntryPlace place = PlaceOfEntry(folder_, name);
+    EntryPlace place = PlaceOfEntry(folder_, name, [this](const fs::path& relative) {
+      auto open = stagingFolders_.find(folder_ / relative);
+      return open != stagingFolders_.end() && open->second;
+    });
     if (place.refusal) return landing_.AddError(*place.refusal);
     const fs::path& relative = place.relative;
     if (relative == ".") return;

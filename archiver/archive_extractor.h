@@ -13,7 +13,7 @@
 // check has passed.
 // Errors are told in the order of the entries, and what the extraction
 // holds open stays within a few dozen descriptors. Progress is measured in
-// uncompressed bytes, for a compressed stream in its bytes read.
+// uncompressed bytes, for a tar or a compressed stream in its bytes read.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,11 @@ struct ExtractProgress {
   std::uint64_t entryWritten = 0;
   std::uint64_t totalSize = 0;  // of every selected file of the archive; 0: not counted
   std::uint64_t totalWritten = 0;
-  // For a compressed stream, whose entries are known only as it is
-  // decoded: the archive's bytes behind what was written, and its size.
+  // Where the entries are known only as the archive is read (a tar, a
+  // compressed stream): the archive's bytes behind what was written, and
+  // its size.
   std::uint64_t archiveRead = 0;
-  std::uint64_t archiveSize = 0;  // 0: not a compressed stream
+  std::uint64_t archiveSize = 0;  // 0: measured by totalSize
 };
 
 // Told about each entry and each block written; a false answer stops the

@@ -26,10 +26,12 @@ std::string ThroughLinkRefusal(const std::string& name, const fs::path& link) {
 
 }  // namespace
 
-EntryPlace PlaceOfEntry(const fs::path& root, const std::string& name) {
+EntryPlace PlaceOfEntry(const fs::path& root, const std::string& name,
+                        const std::function<bool(const fs::path&)>& reachedWithoutLinks) {
   std::optional<fs::path> relative = SafeEntryPath(name);
   if (!relative) return {{}, "Dangerous path refused : " + Gbk(name)};
   if (*relative == ".") return {*relative, std::nullopt};
+  if (reachedWithoutLinks(relative->parent_path())) return {*relative, std::nullopt};
   if (std::optional<fs::path> link = FirstLinkOnTheWay(root, *relative)) return {{}, ThroughLinkRefusal(name, *link)};
   return {*relative, std::nullopt};
 }

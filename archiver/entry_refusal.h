@@ -7,6 +7,7 @@
 #include <archive_entry.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,11 @@ struct EntryPlace {
   std::filesystem::path relative;
   std::optional<std::string> refusal;
 };
-EntryPlace PlaceOfEntry(const std::filesystem::path& root, const std::string& name);
+// `reachedWithoutLinks` tells of a folder (below `root`) that this
+// extraction holds open, reached without links: its way is not looked at
+// again.
+EntryPlace PlaceOfEntry(const std::filesystem::path& root, const std::string& name,
+                        const std::function<bool(const std::filesystem::path&)>& reachedWithoutLinks);
 
 // For a hard link, what stands at its target below `root`, looked up
 // without a step beyond any link: what lies there is no business of the

@@ -40,7 +40,7 @@ NewFileWriter::~NewFileWriter() {
     std::lock_guard<std::mutex> lock(mutex_);
     ending_ = true;
   }
-  changed_.notify_all();
+  makerWanted_.notify_all();
   maker_.join();
   namer_.join();
 }
@@ -57,15 +57,15 @@ std::vector<PlacedFile> NewFileWriter::Add(NewFile file) {
   };
   if (!room()) {
     waitingForRoom_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, room);
+    WakeMaker();
+    roomMade_.wait(lock, room);
     waitingForRoom_ = false;
   }
   lastFolder_ = file.folder;
   if (file.startsRun) ++foldersInCare_;
   queuedBytes_ += file.data.size();
   queued_.push_back(std::move(file));
-  if (queued_.size() >= kWakeFiles) changed_.notify_all();
+  WakeMaker();
   std::vector<PlacedFile> ready = std::move(done_);
   done_.clear();
   return ready;
@@ -74,12 +74,26 @@ std::vector<PlacedFile> NewFileWriter::Add(NewFile file) {
 std::vector<PlacedFile> NewFileWriter::TakeAll() {
   std::unique_lock<std::mutex> lock(mutex_);
   draining_ = true;
-  changed_.notify_all();
-  changed_.wait(lock, [this] { return queued_.empty() && made_.empty() && !making_ && !naming_; });
+  WakeMaker();
+  roomMade_.wait(lock, [this] { return queued_.empty() && made_.empty() && !making_ && !naming_; });
   draining_ = false;
   std::vector<PlacedFile> ready = std::move(done_);
   done_.clear();
   return ready;
+}
+
+// Each thread is woken only when it waits and has work: a wake-up of a
+// thread that goes back to sleep costs as much as a small file.
+void NewFileWriter::WakeMaker() {
+  if (makerIdle_ && (MakerWanted() || ending_)) makerWanted_.notify_one();
+}
+
+void NewFileWriter::WakeNamer() {
+  if (namerIdle_) namerWanted_.notify_one();
+}
+
+void NewFileWriter::WakeExtraction() {
+  if (waitingForRoom_ || draining_) roomMade_.notify_one();
 }
 
 bool NewFileWriter::MakerWanted() const {
@@ -90,7 +104,9 @@ bool NewFileWriter::MakerWanted() const {
 void NewFileWriter::Make() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    changed_.wait(lock, [this] { return MakerWanted() || (ending_ && queued_.empty()); });
+    makerIdle_ = true;
+    makerWanted_.wait(lock, [this] { return MakerWanted() || (ending_ && queued_.empty()); });
+    makerIdle_ = false;
     if (queued_.empty()) break;  // ending
     std::size_t count = std::min(queued_.size(), kMakeAtATime);
     std::vector<NewFile> files;
@@ -102,24 +118,26 @@ void NewFileWriter::Make() {
     }
     openFiles_ += count;
     making_ = true;
+    WakeExtraction();  // room for more
     lock.unlock();
-    changed_.notify_all();  // room for more
     std::vector<PlacedFile> made;
     made.reserve(files.size());
     for (NewFile& file : files) made.push_back(Write(std::move(file)));
     lock.lock();
     for (PlacedFile& file : made) made_.push_back(std::move(file));
     making_ = false;
-    changed_.notify_all();
+    WakeNamer();
   }
   madeAll_ = true;
-  changed_.notify_all();
+  namerWanted_.notify_one();
 }
 
 void NewFileWriter::Name() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    changed_.wait(lock, [this] { return !made_.empty() || madeAll_; });
+    namerIdle_ = true;
+    namerWanted_.wait(lock, [this] { return !made_.empty() || madeAll_; });
+    namerIdle_ = false;
     if (made_.empty()) return;  // ending
     std::deque<PlacedFile> files = std::move(made_);
     made_.clear();
@@ -135,7 +153,8 @@ void NewFileWriter::Name() {
     foldersInCare_ -= runs;
     for (PlacedFile& file : files) done_.push_back(std::move(file));
     naming_ = false;
-    changed_.notify_all();
+    WakeMaker();  // files closed
+    WakeExtraction();
   }
 }
 

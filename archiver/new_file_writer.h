@@ -86,11 +86,16 @@ class NewFileWriter {
   void Make();
   void Name();
   bool MakerWanted() const;
+  void WakeMaker();
+  void WakeNamer();
+  void WakeExtraction();
   static PlacedFile Write(NewFile file);
   static void Place(PlacedFile& placed);
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable makerWanted_;
+  std::condition_variable namerWanted_;
+  std::condition_variable roomMade_;  // for a file handed over, or for every file
   std::deque<NewFile> queued_;    // to be made
   std::deque<PlacedFile> made_;   // to be named
   std::vector<PlacedFile> done_;  // to be given back
@@ -100,6 +105,8 @@ class NewFileWriter {
   std::weak_ptr<StagingFolder> lastFolder_;  // of the last file handed over; keeps nothing open
   bool making_ = false;
   bool naming_ = false;
+  bool makerIdle_ = false;  // waits for work
+  bool namerIdle_ = false;
   bool madeAll_ = false;         // the maker has ended
   bool draining_ = false;        // every file is awaited
   bool waitingForRoom_ = false;  // a file waits to be handed over
