@@ -9,7 +9,7 @@
 #   bash bench/run.sh            full run (1 GiB download, 300 MiB archives, 5 rounds)
 #   bash bench/run.sh --quick    a few minutes (smaller files, 3 rounds)
 #
-#   ZORVEK_BENCH_ONLY=download|extraction|zipnames|startup   runs one group alone
+#   ZORVEK_BENCH_ONLY=download|extraction|compressed|zipnames|startup   runs one group alone
 #   ZORVEK_BENCH_CONF=FILE   the engine runs with this aria2.conf in place of
 #                            the shipped one (to try a setting before shipping it)
 set -euo pipefail
@@ -20,8 +20,13 @@ QUICK=0
 [ "${1:-}" = "--quick" ] && QUICK=1
 if [ "$QUICK" = 1 ]; then
   ROUNDS=3 DOWNLOAD_MIB=512 CAPPED_MIB=160 MIXED_MIB=64 SMALL_FILES=4000 TICKS=200
+  # Compressed tars: small trees on tmpfs alone.
+  PACKED_FILES=2000 PACKED_ON="tmpfs" PACKED_MIXED=0
 else
   ROUNDS=5 DOWNLOAD_MIB=1024 CAPPED_MIB=320 MIXED_MIB=300 SMALL_FILES=20000 TICKS=500
+  # Compressed tars: small trees on tmpfs and on the disk, and the mixed
+  # tree as a tar.xz on the disk.
+  PACKED_FILES=10000 PACKED_ON="tmpfs disk" PACKED_MIXED=1
 fi
 # Small files from a tar into an empty folder, and a tree installed again
 # over itself (every file replaced, so every old file must survive a crash
@@ -63,11 +68,12 @@ export QT_QPA_PLATFORM=offscreen
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorvek-bench-XXXXXX")
 chmod 755 "$WORK"  # nginx's workers drop to another user when started as root
 RESULTS="$WORK/results.txt"
+TREES="$WORK/trees"  # where the extractions go
 : >"$RESULTS"
 NGINX_PID=""
 cleanup() {
   [ -n "$NGINX_PID" ] && kill "$NGINX_PID" 2>/dev/null || true
-  rm -rf "$WORK"
+  rm -rf "$WORK" "/dev/shm/zorvek-bench-trees.$$"
 }
 trap cleanup EXIT
 
@@ -224,6 +230,7 @@ EOF
 # Lets the file system write what earlier runs left to it, so that no timed
 # run pays for another's unwritten data.
 settle() {
+  [ "$SETTLE_SECONDS" = 0 ] && return
   sync
   sleep "$SETTLE_SECONDS"
 }
@@ -236,8 +243,8 @@ settle() {
 # whenever it makes a file, and whoever ran next would pay for that.
 extract_once() {
   local tool=$1 archive=$2 over=${3:-} out
-  mkdir -p "$WORK/trees"
-  out=$(mktemp -d "$WORK/trees/$tool-XXXXXX")
+  mkdir -p "$TREES"
+  out=$(mktemp -d "$TREES/$tool-XXXXXX")
   settle
   if [ "$over" = over ]; then
     run_extraction "$tool" "$archive" "$out" >/dev/null
@@ -273,7 +280,7 @@ compare() {
   [ $((round % 2)) = 1 ] || mine=$(extract_once archiver "$archive" $mode)
   need "the archiver's extraction of $key (round $round)" "$mine"
   # A tree of a few large files frees few inodes: it goes at once.
-  case $key in mixed.*) rm -rf "$WORK/trees" ;; esac
+  case $key in mixed.*) rm -rf "$TREES" ;; esac
   for tool in "$@"; do record "extract.$key.over_$tool" "$(ratio "$mine" "${theirs[$tool]}")"; done
   record "extract.$key.archiver_s" "$mine"
 }
@@ -308,6 +315,51 @@ bench_extraction() {
     compare over.tar "$WORK/tree.tar" over bsdtar
   done
   rm -rf "$WORK/trees" "$WORK/kept"
+}
+
+# ---------------------------------------------------- compressed tars
+
+# Tars compressed with gzip, xz and zstd, each extracted into an empty
+# folder ("fresh") and installed again over its own tree ("over"), with the
+# trees on tmpfs (only the decoding and the file system's memory work
+# count) and on the disk (the flush of every replaced file counts too).
+# On tmpfs there is nothing for `sync` to write: no pause before a run.
+bench_compressed() {
+  local kind where mode tool
+  note "making the compressed tars (${PACKED_FILES} small files$([ "$PACKED_MIXED" = 1 ] && echo ", ${MIXED_MIB} MiB mixed"))"
+  make_small_tree "$WORK/packed" "$PACKED_FILES"
+  tar -cf "$WORK/packed.tar" -C "$WORK/packed" .
+  keep_until_the_end "$WORK/packed"
+  gzip -6 -c "$WORK/packed.tar" >"$WORK/packed.tar.gz"
+  xz -6 -T1 -c "$WORK/packed.tar" >"$WORK/packed.tar.xz"
+  zstd -q -c "$WORK/packed.tar" >"$WORK/packed.tar.zst"
+  rm -f "$WORK/packed.tar"
+  if [ "$PACKED_MIXED" = 1 ]; then
+    make_mixed_tree "$WORK/mixed"
+    tar -cf - -C "$WORK/mixed" . | xz -6 -T4 >"$WORK/mixed.tar.xz"
+    rm -rf "$WORK/mixed"
+  fi
+  for round in $(seq 1 "$ROUNDS"); do
+    note "compressed round $round/$ROUNDS"
+    for where in $PACKED_ON; do
+      for kind in gz xz zst; do
+        for mode in fresh over; do
+          if [ "$where" = tmpfs ]; then
+            TREES=/dev/shm/zorvek-bench-trees.$$ SETTLE_SECONDS=0 \
+              compare "packed.$kind.$where.$mode" "$WORK/packed.tar.$kind" "$mode" bsdtar
+          else
+            compare "packed.$kind.$where.$mode" "$WORK/packed.tar.$kind" "$mode" bsdtar
+          fi
+        done
+      done
+    done
+    if [ "$PACKED_MIXED" = 1 ]; then
+      for mode in fresh over; do
+        compare "mixed.xz.disk.$mode" "$WORK/mixed.tar.xz" "$mode" bsdtar
+      done
+    fi
+  done
+  rm -rf "$WORK/trees" "$WORK/kept" "/dev/shm/zorvek-bench-trees.$$"
 }
 
 # ---------------------------------------------------- undecodable zip names
@@ -373,9 +425,9 @@ bench_startup() {
 
 print_table() {
   python3 - "$RESULTS" "$ROUNDS" "$QUICK" "$DOWNLOAD_MIB" "$MIXED_MIB" "$SMALL_FILES" "$CAP_KIB" "$MANY_FILES" \
-    "$OVER_FILES" "$ZIP_NAME_COUNTS" <<'EOF'
+    "$OVER_FILES" "$ZIP_NAME_COUNTS" "$PACKED_FILES" <<'EOF'
 import statistics, sys
-path, rounds, quick, dl, mixed, small, cap, many, over, zip_name_counts = sys.argv[1:]
+path, rounds, quick, dl, mixed, small, cap, many, over, zip_name_counts, packed = sys.argv[1:]
 values = {}
 for line in open(path):
     key, value = line.split()
@@ -402,6 +454,19 @@ for archive, label in (("many.tar", f"{many} small files, tar, into an empty fol
         (f"extract.{archive}.over_bsdtar", f"extract {label}: archiver / bsdtar -xf"),
         (f"extract.{archive}.archiver_s", "  archiver seconds"),
     ]
+for where in ("tmpfs", "disk"):
+    for kind in ("gz", "xz", "zst"):
+        for mode, label in (("fresh", "into an empty folder"), ("over", "over the installed tree")):
+            rows += [
+                (f"extract.packed.{kind}.{where}.{mode}.over_bsdtar",
+                 f"extract {packed} small files, tar.{kind} on {where}, {label}: archiver / bsdtar -xf"),
+                (f"extract.packed.{kind}.{where}.{mode}.archiver_s", "  archiver seconds"),
+            ]
+for mode, label in (("fresh", "into an empty folder"), ("over", "over the installed tree")):
+    rows += [
+        (f"extract.mixed.xz.disk.{mode}.over_bsdtar", f"extract {mixed} MiB mixed, tar.xz on disk, {label}: archiver / bsdtar -xf"),
+        (f"extract.mixed.xz.disk.{mode}.archiver_s", "  archiver seconds"),
+    ]
 for count in zip_name_counts.split():
     rows += [
         (f"zipnames.{count}.over_decodable", f"zip of {count} undecodable names flagged UTF-8 / same names decodable"),
@@ -420,6 +485,9 @@ print(f"{'measure':<{width}}  {'min':>9} {'median':>9} {'max':>9}")
 print("-" * (width + 31))
 for key, label in rows:
     v = values.get(key)
+    # The compressed cases that the run left out (--quick).
+    if not v and key.startswith(("extract.packed.", "extract.mixed.xz.")):
+        continue
     if not v:
         print(f"{label:<{width}}  {'-':>9} {'-':>9} {'-':>9}")
         continue
@@ -432,8 +500,9 @@ EOF
 case ${ZORVEK_BENCH_ONLY:-all} in
   download) bench_download ;;
   extraction) bench_extraction ;;
+  compressed) bench_compressed ;;
   zipnames) bench_zip_names ;;
   startup) bench_startup ;;
-  *) bench_download; bench_extraction; bench_zip_names; bench_startup ;;
+  *) bench_download; bench_extraction; bench_compressed; bench_zip_names; bench_startup ;;
 esac
 print_table
