@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <map>
-#include <thread>
 
 #include "archiver/placement.h"
 
@@ -19,20 +18,10 @@ namespace {
 // keep the memory that the kernel holds for unwritten data small.
 constexpr std::size_t kMaxFiles = 256;
 constexpr std::uint64_t kMaxBytes = 64u << 20;
-constexpr std::size_t kFlushThreads = 8;
 // Folders open at once while a batch is placed.
 constexpr std::size_t kOpenFolders = 8;
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
-
-// Waits until the data of `name` in `folder` is on the disk.
-std::error_code FlushNamed(int folder, const std::string& name) {
-  int file = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (file < 0) return LastError();
-  std::error_code error = ::fdatasync(file) == 0 ? std::error_code() : LastError();
-  ::close(file);
-  return error;
-}
 
 }  // namespace
 
@@ -55,6 +44,7 @@ void ReplacementBatch::Keep(const fs::path& path, std::string temporary, const s
                             std::uint64_t size, std::size_t order, bool moveOldAside) {
   waiting_.push_back({path.parent_path().lexically_relative(root_), std::move(temporary), path.filename().string(),
                       entry, order, moveOldAside});
+  flush_.Add(waiting_.back().folder, waiting_.back().temporary);
   paths_.insert(path);
   bytes_ += size;
 }
@@ -63,6 +53,8 @@ bool ReplacementBatch::Full() const { return waiting_.size() >= kMaxFiles || byt
 
 ReplacementBatch::Outcome ReplacementBatch::Place() {
   Outcome outcome;
+  // Each new file is on the disk before it takes an old file's name.
+  std::vector<std::error_code> flushed = flush_.TakeAll();
   // Runs of files in a few folders: each run's folders are open while its
   // files are flushed and renamed.
   for (std::size_t begin = 0; begin < waiting_.size();) {
@@ -71,7 +63,7 @@ ReplacementBatch::Outcome ReplacementBatch::Place() {
     while (end < waiting_.size() && (folders.count(waiting_[end].folder) > 0 || folders.size() < kOpenFolders)) {
       folders.insert(waiting_[end++].folder);
     }
-    PlaceRun(begin, end, outcome);
+    PlaceRun(begin, end, flushed, outcome);
     begin = end;
   }
   waiting_.clear();
@@ -80,31 +72,19 @@ ReplacementBatch::Outcome ReplacementBatch::Place() {
   return outcome;
 }
 
-void ReplacementBatch::PlaceRun(std::size_t begin, std::size_t end, Outcome& outcome) {
+void ReplacementBatch::PlaceRun(std::size_t begin, std::size_t end, const std::vector<std::error_code>& flushed,
+                                Outcome& outcome) {
   std::map<fs::path, std::shared_ptr<StagingFolder>> open;
   std::vector<int> folderOf(end - begin, -1);
-  std::vector<std::error_code> errors(end - begin);
+  std::vector<std::error_code> errors(flushed.begin() + begin, flushed.begin() + end);
   for (std::size_t i = begin; i < end; ++i) {
     std::shared_ptr<StagingFolder>& folder = open[waiting_[i].folder];
-    if (!folder) folder = StagingFolder::Open(root_, waiting_[i].folder, errors[i - begin]);
+    std::error_code error;
+    if (!folder) folder = StagingFolder::Open(root_, waiting_[i].folder, error);
     if (folder) folderOf[i - begin] = folder->fd();
-    if (!folder && !errors[i - begin]) errors[i - begin] = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!folder && !errors[i - begin]) errors[i - begin] = error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
   }
-  // Waits for the disk on several threads at once: each flush waits for
-  // the journal and the disk's cache, and waits that run side by side share
-  // them.
-  const std::size_t count = end - begin;
-  const std::size_t threads = std::min(kFlushThreads, count);
-  auto flushShare = [&](std::size_t first) {
-    for (std::size_t i = first; i < count; i += threads) {
-      if (!errors[i]) errors[i] = FlushNamed(folderOf[i], waiting_[begin + i].temporary);
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t first = 1; first < threads; ++first) helpers.emplace_back(flushShare, first);
-  if (threads > 0) flushShare(0);
-  for (std::thread& helper : helpers) helper.join();
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < end - begin; ++i) {
     const Waiting& file = waiting_[begin + i];
     std::optional<fs::path> notMovedAside;
     if (!errors[i] && file.moveOldAside && (errors[i] = MoveOldAside(folderOf[i], file, outcome))) {
@@ -127,6 +107,7 @@ std::error_code ReplacementBatch::MoveOldAside(int folder, const Waiting& file, 
 }
 
 void ReplacementBatch::Drop() {
+  flush_.Drop();
   std::shared_ptr<StagingFolder> folder;
   fs::path opened;
   for (const Waiting& file : waiting_) {

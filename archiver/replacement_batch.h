@@ -4,8 +4,9 @@
 // once per file ties an installation over an existing tree to the disk's
 // latency. So the complete files wait here under temporary names of this
 // extraction, closed (a waiting file holds no descriptor, however many
-// wait), until the batch is placed: then they are flushed together and
-// renamed over the old files in the order they came. A kill before that
+// wait), flushed beside the extraction from the moment they come, until
+// the batch is placed: then, all of them on the disk, they are renamed
+// over the old files in the order they came. A kill before that
 // costs no old file anything, and a batch that is dropped removes only its
 // own temporaries. A file may also wait to push what stands at its name
 // aside, to a free name beside it, rather than replace it: that too happens
@@ -22,6 +23,7 @@
 #include <system_error>
 #include <vector>
 
+#include "archiver/background_flush.h"
 #include "archiver/staged_file.h"
 
 namespace zorvek::archiver {
@@ -45,7 +47,7 @@ class ReplacementBatch {
   };
 
   // Files go to places below `root`, which is reached without links.
-  explicit ReplacementBatch(std::filesystem::path root) : root_(std::move(root)) {}
+  explicit ReplacementBatch(std::filesystem::path root) : root_(std::move(root)), flush_(root_) {}
   ~ReplacementBatch() { Drop(); }
   ReplacementBatch(const ReplacementBatch&) = delete;
   ReplacementBatch& operator=(const ReplacementBatch&) = delete;
@@ -68,7 +70,8 @@ class ReplacementBatch {
   // True when a file waits to take `path`.
   bool Holds(const std::filesystem::path& path) const { return paths_.count(path) > 0; }
 
-  // Flushes the waiting files, then renames each over its old file (or
+  // Waits until the waiting files are on the disk, then renames each over
+  // its old file (or
   // moves that aside first), in their order; the failures in that order.
   Outcome Place();
   // Removes the waiting files; the old ones stay as they are.
@@ -85,7 +88,7 @@ class ReplacementBatch {
   };
   void Keep(const std::filesystem::path& path, std::string temporary, const std::string& entry, std::uint64_t size,
             std::size_t order, bool moveOldAside);
-  void PlaceRun(std::size_t begin, std::size_t end, Outcome& outcome);
+  void PlaceRun(std::size_t begin, std::size_t end, const std::vector<std::error_code>& flushed, Outcome& outcome);
   // Gives what stands at the place of `file` a free name beside it, noted
   // in `outcome`.
   std::error_code MoveOldAside(int folder, const Waiting& file, Outcome& outcome);
@@ -94,6 +97,7 @@ class ReplacementBatch {
   std::vector<Waiting> waiting_;
   std::set<std::filesystem::path> paths_;
   std::uint64_t bytes_ = 0;
+  BackgroundFlush flush_;  // of the waiting files, in their order
 };
 
 }  // namespace zorvek::archiver

@@ -21,7 +21,7 @@ QUICK=0
 if [ "$QUICK" = 1 ]; then
   ROUNDS=3 DOWNLOAD_MIB=512 CAPPED_MIB=160 MIXED_MIB=64 SMALL_FILES=4000 TICKS=200
   # Compressed tars: small trees on tmpfs alone.
-  PACKED_FILES=2000 PACKED_ON="tmpfs" PACKED_MIXED=0
+  PACKED_FILES=4000 PACKED_ON="tmpfs" PACKED_MIXED=0
 else
   ROUNDS=5 DOWNLOAD_MIB=1024 CAPPED_MIB=320 MIXED_MIB=300 SMALL_FILES=20000 TICKS=500
   # Compressed tars: small trees on tmpfs and on the disk, and the mixed
