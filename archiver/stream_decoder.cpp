@@ -7,6 +7,8 @@
 
 #include <climits>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace zorvek::archiver {
 
@@ -25,6 +27,14 @@ void Advance(StreamDecoder::Buffers& buffers, Moved moved) {
   buffers.inLeft -= moved.taken;
   buffers.out += moved.given;
   buffers.outLeft -= moved.given;
+}
+
+// The text for a library's result `code` from `known`, else `otherwise`.
+const char* MessageOf(int code, std::initializer_list<std::pair<int, const char*>> known, const char* otherwise) {
+  for (const auto& [value, text] : known) {
+    if (value == code) return text;
+  }
+  return otherwise;
 }
 
 // The libraries count in unsigned int; the buffers handed here are far
@@ -76,21 +86,13 @@ class GzipDecoder : public StreamDecoder {
 };
 
 const char* LzmaError(lzma_ret result) {
-  switch (result) {
-    case LZMA_DATA_ERROR:
-      return "Compressed data is corrupt";
-    case LZMA_FORMAT_ERROR:
-      return "File format not recognized";
-    case LZMA_OPTIONS_ERROR:
-      return "Unsupported options";
-    case LZMA_MEM_ERROR:
-    case LZMA_MEMLIMIT_ERROR:
-      return "Cannot allocate memory";
-    case LZMA_BUF_ERROR:
-      return kTruncated;
-    default:
-      return "lzma library error";
-  }
+  return MessageOf(result, {{LZMA_DATA_ERROR, "Compressed data is corrupt"},
+                            {LZMA_FORMAT_ERROR, "File format not recognized"},
+                            {LZMA_OPTIONS_ERROR, "Unsupported options"},
+                            {LZMA_MEM_ERROR, "Cannot allocate memory"},
+                            {LZMA_MEMLIMIT_ERROR, "Cannot allocate memory"},
+                            {LZMA_BUF_ERROR, kTruncated}},
+                   "lzma library error");
 }
 
 class XzDecoder : public StreamDecoder {
@@ -153,16 +155,10 @@ class ZstdDecoder : public StreamDecoder {
 };
 
 const char* Bzip2Error(int result) {
-  switch (result) {
-    case BZ_DATA_ERROR:
-      return "Damaged bzip2 data";
-    case BZ_DATA_ERROR_MAGIC:
-      return "Not a bzip2 stream";
-    case BZ_MEM_ERROR:
-      return "Cannot allocate memory";
-    default:
-      return "bzip2 library error";
-  }
+  return MessageOf(result, {{BZ_DATA_ERROR, "Damaged bzip2 data"},
+                            {BZ_DATA_ERROR_MAGIC, "Not a bzip2 stream"},
+                            {BZ_MEM_ERROR, "Cannot allocate memory"}},
+                   "bzip2 library error");
 }
 
 // A bzip2 stream's header: "BZh" and the block size, 1 to 9.

@@ -216,9 +216,11 @@ TEST_F(CompressedStream, AFlippedByteFailsTheRunAndReplacesNothing) {
 // and the dialog's whole is not counted by decoding it once more: its bar
 // follows the archive's bytes read.
 TEST_F(CompressedStream, TheArchiveIsReadOnce) {
-  for (const char* kind : {"gzip", "gzip-members", "xz", "bzip2", "zstd"}) {
+  // A plain tar too: its headers lie among the data, and counting them
+  // would read it all once more.
+  for (const char* kind : {"gzip", "gzip-members", "xz", "bzip2", "zstd", "none"}) {
     SCOPED_TRACE(kind);
-    fs::path packed = Compress(kind);
+    fs::path packed = kind == std::string("none") ? work_.path() / "t.tar" : Compress(kind);
     fs::remove_all(Out());
     WriteOldTree(false);
     ExtractOutcome outcome{};
