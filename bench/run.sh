@@ -56,8 +56,11 @@ install_bench_tools() {
 
 install_bench_tools
 cmake -S . -B "$BUILD_DIR" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target zorvek_bench >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target zorvek_bench zorvek_netlink_refusal >/dev/null
 BENCH=$(realpath "$BUILD_DIR/bench/zorvek_bench")
+# Loaded into a run of the tick as a policy that refuses the kernel's socket
+# query would: the port check then reads /proc.
+NETLINK_REFUSAL=$(realpath "$BUILD_DIR/tests/support/libzorvek_netlink_refusal.so")
 export QT_QPA_PLATFORM=offscreen
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorvek-bench-XXXXXX")
@@ -182,6 +185,12 @@ bench_download() {
     record tick.p99_us "$(echo "$out" | field p99_us)"
     record tick.check_p50_us "$(echo "$out" | field check_p50_us)"
     record tick.check_p99_us "$(echo "$out" | field check_p99_us)"
+    out=$(LD_PRELOAD="$NETLINK_REFUSAL" ZORVEK_NETLINK_REFUSAL=eperm "$BENCH" tick "$capped_url" "$WORK/tick" "$TICKS") ||
+      true
+    rm -rf "$WORK/tick"
+    need "the progress tick where the socket query is refused (round $round)" "$(echo "$out" | field check_p50_us)"
+    record tick.refused_check_p50_us "$(echo "$out" | field check_p50_us)"
+    record tick.refused_check_p99_us "$(echo "$out" | field check_p99_us)"
   done
   kill "$NGINX_PID" 2>/dev/null || true
   wait "$NGINX_PID" 2>/dev/null || true
@@ -413,6 +422,8 @@ rows += [
     ("tick.p99_us", "progress tick p99, us"),
     ("tick.check_p50_us", "  of which the engine-port owner check p50, us"),
     ("tick.check_p99_us", "  engine-port owner check p99, us"),
+    ("tick.refused_check_p50_us", "  the check where the socket query is refused (/proc) p50, us"),
+    ("tick.refused_check_p99_us", "  the check where the socket query is refused (/proc) p99, us"),
     ("startup.ms", "start-up to an idle main window, ms"),
 ]
 width = max(len(label) for _, label in rows)

@@ -56,3 +56,23 @@ function(zorvek_write_named_timeouts file)
   list(JOIN names "\n" lines)
   file(WRITE "${file}" "${lines}\n")
 endfunction()
+
+# zorvek_add_refused_socket_query_runs(target filter timeout mode ...)
+# Runs the cases of `target` that the gtest `filter` names once more for each
+# `mode` in which a sandbox or container policy, or the kernel, refuses the
+# socket query through sock_diag (eperm, eafnosupport, enoent, interrupted:
+# tests/support/netlink_refusal.c, loaded with LD_PRELOAD into the test and
+# every program it starts). Each run is named "<mode>:<case>".
+function(zorvek_add_refused_socket_query_runs target filter timeout)
+  add_dependencies(${target} zorvek_netlink_refusal)
+  set(library ${CMAKE_BINARY_DIR}/tests/support/libzorvek_netlink_refusal.so)
+  foreach(mode IN LISTS ARGN)
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${mode}:"
+      TEST_FILTER "${filter}"
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;LD_PRELOAD=${library}\\;ZORVEK_NETLINK_REFUSAL=${mode}"
+                 TIMEOUT ${timeout}
+                 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endforeach()
+endfunction()
