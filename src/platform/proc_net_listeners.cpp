@@ -135,8 +135,8 @@ bool AddListeners(const char* path, int family, int port, const std::function<bo
 
 }  // namespace
 
-std::optional<std::vector<TcpListener>> TcpListenersFromProcTable(int family, int port,
-                                                                 const std::function<bool(const TcpListener&)>& enough) {
+std::optional<std::vector<TcpListener>> TcpListenersFromProcTable(
+    int family, int port, const std::function<bool(const TcpListener&)>& enough) {
   std::vector<TcpListener> listeners;
   if (port <= 0 || port > 65535) return listeners;
   if (!AddListeners(family == AF_INET ? "/proc/net/tcp" : "/proc/net/tcp6", family, port, enough, listeners)) {

@@ -20,6 +20,7 @@
 
 #include "core/byte_size.h"
 #include "engine/engine_requests.h"
+#include "engine/partial_download.h"
 #include "engine/task_status.h"
 #include "state/program_state.h"
 #include "support/range_file_server.h"
@@ -261,7 +262,8 @@ TEST_F(ControlFileCopyTest, AStartPutsTheCopyBackOnlyForThePartialPackageItWasMa
   State().downloadRetry = {};
   State().downloadRetry.request = request;
   const std::string package = Downloads() + "pkg.bin";
-  test::WriteFile(package, std::string(65536, 'p'));  // holds the block that the control file records
+  // Holds the block that the control file records, the first of piece 2.
+  test::WriteSparseFile(package, 16 * 1048576, {{2 * 1048576, std::string(65536, 'p')}});
   test::WriteFile(package + ".aria2", control);
   TaskStatus running;
   running.statusText = "下载";
