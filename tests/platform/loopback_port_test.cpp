@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/loopback_port.h"
@@ -121,13 +122,31 @@ TEST(LoopbackPort, OnlyListenersThatTake127001CountAndHoldThePort) {
   }
 }
 
+// A listener on 127.0.0.1 at a port that the kernel picks, and beside it
+// on the same port one on each of `others` (address, v6-only). Another
+// program may hold one of those addresses at the port picked: then
+// another port is tried. Empty when none served.
+std::vector<std::unique_ptr<test::IdleListener>> ListenersOnOnePort(
+    const std::vector<std::pair<std::string, bool>>& others) {
+  for (int tries = 0; tries < 20; ++tries) {
+    std::vector<std::unique_ptr<test::IdleListener>> listeners;
+    listeners.push_back(std::make_unique<test::IdleListener>("127.0.0.1", 0));
+    if (!listeners[0]->Listening()) continue;
+    for (const auto& [address, v6only] : others) {
+      listeners.push_back(std::make_unique<test::IdleListener>(address, listeners[0]->Port(), v6only));
+      if (!listeners.back()->Listening()) break;
+    }
+    if (listeners.back()->Listening()) return listeners;
+  }
+  return {};
+}
+
 // The engine's case: its listener on 127.0.0.1 beside another program's on
 // the same port that takes IPv6 alone is counted alone.
 TEST(LoopbackPort, AListenerBesideOneThatTakesIpv6AloneIsCountedAlone) {
-  test::IdleListener v4("127.0.0.1", 0);
-  ASSERT_TRUE(v4.Listening());
-  test::IdleListener v6only("::", v4.Port(), true);
-  ASSERT_TRUE(v6only.Listening());
+  const auto listeners = ListenersOnOnePort({{"::", true}});
+  ASSERT_FALSE(listeners.empty());
+  const test::IdleListener& v4 = *listeners[0];
   EXPECT_EQ(LoopbackListenerSockets(v4.Port()), std::set<unsigned long>{v4.Inode()});
   EXPECT_TRUE(LoopbackListenerSockets(0).empty());
   EXPECT_TRUE(LoopbackListenerSockets(70000).empty());
@@ -137,24 +156,21 @@ TEST(LoopbackPort, AListenerBesideOneThatTakesIpv6AloneIsCountedAlone) {
 // support/netlink_refusal.c, which the suite loads into some of its runs);
 // /proc's tables list the same listeners, but not which are v6-only.
 TEST(LoopbackPort, ProcTablesListWhatTheKernelReportsUnlessAPolicyRefusesIt) {
-  test::IdleListener v4("127.0.0.1", 0);
-  ASSERT_TRUE(v4.Listening());
-  test::IdleListener other("127.0.0.2", v4.Port());
-  test::IdleListener v6only("::", v4.Port(), true);
-  ASSERT_TRUE(other.Listening());
-  ASSERT_TRUE(v6only.Listening());
+  const auto listeners = ListenersOnOnePort({{"127.0.0.2", false}, {"::", true}});
+  ASSERT_FALSE(listeners.empty());
+  const test::IdleListener& v4 = *listeners[0];
   using Key = std::tuple<int, std::array<std::uint8_t, 16>, unsigned long>;
-  auto add = [](std::set<Key>& keys, const std::optional<std::vector<TcpListener>>& listeners) {
-    for (const TcpListener& listener : listeners.value_or(std::vector<TcpListener>{})) {
+  auto add = [](std::set<Key>& keys, const std::optional<std::vector<TcpListener>>& read) {
+    for (const TcpListener& listener : read.value_or(std::vector<TcpListener>{})) {
       keys.emplace(listener.family, listener.address, listener.inode);
     }
   };
   std::set<Key> fromProc;
   for (int family : {AF_INET, AF_INET6}) {
-    const auto listeners = TcpListenersFromProcTable(family, v4.Port());
-    ASSERT_TRUE(listeners.has_value());
-    for (const TcpListener& listener : *listeners) EXPECT_FALSE(listener.v6only.has_value());
-    add(fromProc, listeners);
+    const auto table = TcpListenersFromProcTable(family, v4.Port());
+    ASSERT_TRUE(table.has_value());
+    for (const TcpListener& listener : *table) EXPECT_FALSE(listener.v6only.has_value());
+    add(fromProc, table);
   }
   EXPECT_EQ(fromProc.size(), 3u);
 
