@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,6 +83,22 @@ class DiskFullTest : public test::DownloadWindowTest {
     ::close(fd);
   }
   void MakeRoom() { fs::remove(Filler()); }
+  // Room for what the package still needs and a little more, but less than
+  // the whole package: a filler takes the rest.
+  void LeaveRoomForTheRestOf(const std::string& package) {
+    MakeRoom();
+    struct stat info {};
+    ASSERT_EQ(::stat(package.c_str(), &info), 0);
+    const std::uint64_t needed = kPackageSize - std::min<std::uint64_t>(info.st_blocks * 512ull, kPackageSize);
+    // Whole MiB, as the start measures free space, and more than needed.
+    const std::uint64_t room = (needed / 1048576 + 1) * 1048576 + 65536;
+    ASSERT_LT(room, kPackageSize) << "the package on disk holds too little: " << info.st_blocks * 512;
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs(Downloads().c_str(), &disk), 0);
+    const std::uint64_t free = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    ASSERT_GT(free, room);
+    test::WriteFile(Filler(), std::string(free - room, 'f'));
+  }
   std::string Filler() const { return Downloads() + "filler"; }
 
   static bool SaysDiskFull() {
@@ -198,21 +215,25 @@ TEST_F(DiskFullTest, RoomBackBeforeTheEngineFailsItsTaskStillGivesTheSharesBytes
 }
 
 // The program is closed while the disk is full (the engine's own control
-// file is then lost to the full disk) and started again, with room made
-// before the start or only after it.
+// file is then lost to the full disk) and started again: with room made
+// before the start, with room made only after it, or with room for what the
+// package still needs but not for the whole of it. The watchdog's check of
+// the space measured at the start counts only what is still to come: it
+// deletes nothing, and a start on a disk still full is the same pause as in
+// the middle of the download.
 TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
-  struct Case {
-    const char* name;
-    bool roomBeforeStart;
-  };
-  const Case cases[] = {{"room before the start", true}, {"room after the start", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  enum class Room { kBeforeStart, kAfterStart, kForTheRestBeforeStart };
+  const std::pair<const char*, Room> cases[] = {{"room before the start", Room::kBeforeStart},
+                                                {"room after the start", Room::kAfterStart},
+                                                {"room for the rest only", Room::kForTheRestBeforeStart}};
+  int n = 0;
+  for (const auto& [caseName, room] : cases) {
+    SCOPED_TRACE(caseName);
     MountSmallDisk();
     ASSERT_TRUE(mounted_) << std::strerror(errno);
     const std::string content = RandomBytes(kPackageSize);
     RangeFileServer server("pkg.bin", content);
-    const Text name = Text("重启包-") + (c.roomBeforeStart ? "1" : "2") + ".bin";
+    const Text name = "重启包-" + std::to_string(++n) + ".bin";
     StartDownload(server, name);
     const std::string package = DownloadedFile(name);
     FillDisk();
@@ -227,17 +248,31 @@ TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
     ASSERT_TRUE(fs::exists(package));
     const std::size_t sentBefore = server.BytesSent();
 
-    server.SetRate(512 * 1024);
-    if (c.roomBeforeStart) MakeRoom();
+    server.SetRate(room == Room::kAfterStart ? 512 * 1024 : 256 * 1024);
+    if (room == Room::kBeforeStart) MakeRoom();
+    if (room == Room::kForTheRestBeforeStart) LeaveRoomForTheRestOf(package);
     OpenLocationPage();
     Click(u"按钮EX2");
-    if (!c.roomBeforeStart) {
-      // The watchdog's check of the space measured at this start, where
-      // nothing was free, has a test of its own.
-      controls().SetPeriod("时钟2", 0);
+    // The watchdog's tick comes once the window shows the pause, or the
+    // package's size: not 15 s later.
+    controls().SetPeriod("时钟2", 0);
+    if (room == Room::kAfterStart) {
       ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
+      OnDownloadWatchdogTimer();
+      EXPECT_TRUE(SaysDiskFull()) << controls().Text("编辑框EX2");
       EXPECT_TRUE(fs::exists(package));
+      EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+      EXPECT_EQ(controls().Period("时钟1"), 1000);
+      QTest::qWait(1500);
+      EXPECT_TRUE(SaysDiskFull()) << controls().Text("编辑框EX2");
       MakeRoom();
+    } else {
+      ASSERT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos; }, 20000))
+          << controls().Text("标签EX6");
+      OnDownloadWatchdogTimer();
+      EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+      EXPECT_FALSE(controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
+      server.SetRate(512 * 1024);
     }
     ExpectFinishedFromWhereItWas(server, sentBefore, package, content);
   }
