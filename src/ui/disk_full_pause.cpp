@@ -87,6 +87,13 @@ bool ResumeDownload() {
   return true;
 }
 
+// A write that failed for want of room: the engine says so, or its report
+// names no cause while the disk (within the user's quotas) has no room for
+// the rest.
+bool FailedForLackOfRoom(const TaskStatus& failed) {
+  return FailedForFullDisk(failed) || (FailedToWrite(failed) && FreeSpace() < StillNeeded(failed));
+}
+
 }  // namespace
 
 // The engine's save on a full disk leaves its control file empty at once,
@@ -131,7 +138,7 @@ void RestoreDownloadControlFile(const AddUriRequest& request) {
 // the new task is submitted once the disk has room for the rest.
 bool WaitsForDiskRoom(const TaskStatus& failed) {
   DownloadRetry& retry = Retry();
-  if (!retry.diskFull && !FailedForFullDisk(failed) && !LostControlFile()) return false;
+  if (!retry.diskFull && !FailedForLackOfRoom(failed) && !LostControlFile()) return false;
   const bool pauseBegins = !retry.diskFull;
   retry.diskFull = true;
   retry.pending = true;

@@ -278,6 +278,30 @@ TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
   }
 }
 
+// A write failure whose report names no cause, as the engine's for a quota
+// that is used up (which no machine here can make): a pause while the disk
+// has no room for the rest of the package, a failure for good while it has.
+TEST_F(DiskFullTest, AWriteFailureThatNamesNoCauseIsAPauseOnlyWithoutRoom) {
+  State().downloadRetry = {};
+  State().downloadRetry.request.dir = Downloads();
+  State().downloadRetry.request.out = "pkg.bin";
+  test::WriteFile(Downloads() + "pkg.bin", std::string(1048576, 'p'));
+  TaskStatus failed;
+  failed.statusText = "error";
+  failed.errorCode = 17;
+  failed.errorMessage = "Write disk cache flush failure index=3";
+  failed.totalLength = std::to_string(kPackageSize);
+  EXPECT_FALSE(WaitsForDiskRoom(failed));
+  EXPECT_FALSE(controls().Visible("窗口EX2"));
+
+  FillDisk();
+  EXPECT_TRUE(WaitsForDiskRoom(failed));
+  EXPECT_TRUE(SaysDiskFull());
+  EXPECT_EQ(controls().Text("编辑框EX2"),
+            "磁盘空间已满，下载已暂停\r\n提示：需要3MB 当前选择位置剩余0Byte\r\n腾出空间后下载将自动继续");
+  EXPECT_TRUE(fs::exists(Downloads() + "pkg.bin"));
+}
+
 // The copy of the control file outside the download's disk, without a disk
 // that fills: it is put back at a start that finds the engine's control file
 // lost, and never for a package that was deleted and is downloaded anew.
