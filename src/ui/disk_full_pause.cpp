@@ -1,11 +1,13 @@
 #include "ui/disk_full_pause.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "app/work_folder.h"
 #include "core/byte_size.h"
 #include "engine/control_file_copy.h"
 #include "engine/disk_full_failure.h"
+#include "engine/task_status_text.h"
 #include "platform/disk_space.h"
 #include "platform/file_delete.h"
 #include "platform/file_size.h"
@@ -154,5 +156,17 @@ bool WaitsForDiskRoom(const TaskStatus& failed) {
 }
 
 bool PausedForFullDisk() { return Retry().diskFull || Retry().resumedAfterDiskFull; }
+
+TaskStatus WithWhatTheDiskHolds(TaskStatus shown) {
+  const double total = NumericValue(shown.totalLength);
+  if (!Retry().diskFull || total <= 0) return shown;
+  const auto onDisk = platform::FileSizeOnDisk(DownloadPackagePath(Retry().request)).value_or(0);
+  const double held = std::min(total, static_cast<double>(onDisk));
+  const Text percent = PercentText(held, total);
+  if (NumericValue(percent) <= NumericValue(shown.percentText)) return shown;
+  shown.completedText = FormatByteSize(held);
+  shown.percentText = percent;
+  return shown;
+}
 
 }  // namespace zorvek

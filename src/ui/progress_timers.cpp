@@ -64,7 +64,7 @@ void OnProgressTimer() {
   const bool ended =
       (status.statusText == kTaskFailed && !ContinuesFailedDownload(status)) || EngineLostTheDownload(status);
   if (ended) MainWindowControls().SetPeriod("时钟1", 0);
-  const TaskStatus shown = ShownStatus(status);
+  const TaskStatus shown = WithWhatTheDiskHolds(ShownStatus(status));
   ShowProgress(shown);
   if (NumericValue(shown.percentText) == kFullPercent) ShowMerging();
   if (ended && ShowsProgressTheEngineLost(status)) ShowDownloadStopped();

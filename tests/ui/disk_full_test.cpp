@@ -114,6 +114,13 @@ class DiskFullTest : public test::DownloadWindowTest {
     return FormatByteSize(static_cast<double>(kPackageSize - onDisk));
   }
 
+  // The whole percent of the package that its disk holds.
+  static int PercentOnDisk(const std::string& package) {
+    struct stat info {};
+    if (::stat(package.c_str(), &info) != 0) return -1;
+    return static_cast<int>(std::min<std::uint64_t>(info.st_blocks * 512ull, kPackageSize) * 100 / kPackageSize);
+  }
+
   // Once there is room the download finishes by itself with the share's
   // bytes.
   static void ExpectFinishedWithTheSharesBytes(const std::string& package, const std::string& content) {
@@ -258,6 +265,11 @@ TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
     controls().SetPeriod("时钟2", 0);
     if (room == Room::kAfterStart) {
       ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
+      // The engine lost its control file to the full disk and counts from
+      // zero; the window shows what the package holds.
+      QTest::qWait(1500);
+      EXPECT_EQ(controls().Text("标签EX6").rfind("0Byte/", 0), std::string::npos) << controls().Text("标签EX6");
+      EXPECT_EQ(controls().Position("进度条EX1"), PercentOnDisk(package));
       OnDownloadWatchdogTimer();
       EXPECT_TRUE(SaysDiskFull()) << controls().Text("编辑框EX2");
       EXPECT_TRUE(fs::exists(package));
