@@ -265,27 +265,23 @@ class OutageTest : public test::DownloadWindowTest {
   }
 
   // The window shows at least `percent` of 4 MiB at a standstill, in the
-  // progress line, the bar, the percentage and the caption.
-  static void ExpectProgressKept(int percent) {
+  // progress line, the bar and the caption, and in the status line the
+  // percentage, or the words that the download stopped.
+  enum class Status { kPercent, kStopped };
+  static void ExpectProgressKept(int percent, Status status = Status::kPercent) {
     const int shown = controls().Position("进度条EX1");
     EXPECT_GE(shown, percent);
     EXPECT_NE(controls().Text("标签EX6").find("/4MB 剩余：0:0:0 速度：0Byte"), std::string::npos)
         << controls().Text("标签EX6");
     EXPECT_EQ(controls().Text("标签EX6").rfind("0Byte/", 0), std::string::npos) << controls().Text("标签EX6");
-    EXPECT_EQ(controls().Text("标签EX10"), std::to_string(shown) + "%");
+    EXPECT_EQ(controls().Text("标签EX10"), status == Status::kStopped ? "下载已停止，请关闭并重新打开下载器继续下载"
+                                                                      : std::to_string(shown) + "%");
     EXPECT_EQ(controls().Text(kMainWindowName), "已下载" + std::to_string(shown) + "%");
   }
 
-  // The figures of at least `percent` of 4 MiB stand, and the window says
-  // that the download stopped and how it goes on.
+  // ... and the popup says that the download stopped and how it goes on.
   static void ExpectStoppedWithProgressKept(int percent) {
-    const int shown = controls().Position("进度条EX1");
-    EXPECT_GE(shown, percent);
-    EXPECT_NE(controls().Text("标签EX6").find("/4MB 剩余：0:0:0 速度：0Byte"), std::string::npos)
-        << controls().Text("标签EX6");
-    EXPECT_EQ(controls().Text("标签EX6").rfind("0Byte/", 0), std::string::npos) << controls().Text("标签EX6");
-    EXPECT_EQ(controls().Text(kMainWindowName), "已下载" + std::to_string(shown) + "%");
-    EXPECT_EQ(controls().Text("标签EX10"), "下载已停止，请关闭并重新打开下载器继续下载");
+    ExpectProgressKept(percent, Status::kStopped);
     EXPECT_TRUE(controls().Visible("窗口EX2") && controls().Visible("编辑框EX2") && controls().Visible("按钮EX1"));
     EXPECT_EQ(controls().Text("编辑框EX2"),
               "下载已停止，已下载的部分已保留\r\n提示：请关闭下载器后重新打开，下载将从中断处继续");
