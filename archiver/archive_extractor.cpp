@@ -115,9 +115,13 @@ class Extraction {
     if (landing_.StreamCheckFailedSoFar()) return;
     archive_entry* entry = nullptr;
     int result = archive_read_next_header(reader_, &entry);
+    // The reader skips a damaged header, and what it announced, block by
+    // block up to the next good one: one error for the run.
+    const bool damaged = std::exchange(skippingDamagedHeader_, result == ARCHIVE_RETRY);
     if (result == ARCHIVE_EOF) {
       stopped_ = true;
     } else if (result == ARCHIVE_RETRY) {
+      if (!damaged) landing_.AddError(command_.archive + " : Headers Error : " + Gbk(ErrorOf(reader_)));
       return;
     } else if (result < ARCHIVE_WARN) {
       landing_.AddError(Gbk(ErrorOf(reader_)));
@@ -354,6 +358,7 @@ class Extraction {
   std::size_t entryIndex_ = 0;  // of the header being read, from 0
   bool aborted_ = false;
   bool stopped_ = false;  // by the reader or the writer
+  bool skippingDamagedHeader_ = false;
 };
 
 }  // namespace

@@ -30,6 +30,13 @@ struct GoOn : ExtractionObserver {
   int stopAtBlock = 0;  // the block whose report answers "stop"; 0: none
 };
 
+// How often `part` occurs in `text`.
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
 // Files under `folder` whose names are not in `expected`: what a failed
 // entry must not leave behind.
 std::vector<std::string> Strays(const fs::path& folder, const std::vector<std::string>& expected) {
@@ -391,6 +398,29 @@ TEST_F(Extractor, AnUndecodableNameIsAnErrorNamedInHex) {
     EXPECT_EQ(ReadFile(Out("before.txt")), "1");
     EXPECT_EQ(ReadFile(Out("after.txt")), "2");
   }
+}
+
+// A header that fails its check is skipped by the reader, with the file it
+// announces: the extraction fails, naming the archive, whatever follows.
+TEST_F(Extractor, ADamagedHeaderInAPlainTarIsAnError) {
+  std::vector<test::TarMember> members;
+  for (char letter = 'a'; letter <= 'e'; ++letter) members.push_back({'0', std::string(1, letter) + ".txt", "", "new"});
+  fs::path tar = test::MakeTypedTar(work_.path() / "plain.tar", members);
+  std::string bytes = ReadFile(tar);
+  bytes[512 + 512 + 10] ^= 0x20;  // in the name of the second header
+  test::WriteFile(tar, bytes);
+  test::WriteFile(Out("b.txt"), "old");
+  ExtractCommand command = Command();
+  command.archive = tar.string();
+  GoOn observer;
+  OutputText output;
+  EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors) << output.Render(4096);
+  std::string text = output.Render(4096);
+  EXPECT_NE(text.find("ERROR: " + tar.string() + " : "), std::string::npos) << text;
+  EXPECT_EQ(text.find("Everything is Ok"), std::string::npos) << text;
+  EXPECT_EQ(Count(text, "ERROR: "), 1) << text;
+  EXPECT_EQ(ReadFile(Out("b.txt")), "old");
+  EXPECT_EQ(ReadFile(Out("e.txt")), "new");
 }
 
 // A link is judged where it really leads: through the links that earlier
