@@ -6,10 +6,11 @@
 // name at all until it is linked in, so a kill leaves nothing and no other
 // program can meet it. Elsewhere, and while a file waits to be renamed over
 // an existing one (kept closed, see KeepUnderTemporaryName), the temporary
-// carries a name that says which process made it (boot, process namespace,
-// process id and start time): the next extraction removes such a file only
-// once that process is gone, and never a file whose name does not prove a
-// dead owner, whatever it looks like.
+// carries a name that says which process made it (machine, boot, process
+// namespace, process id and start time): the next extraction removes such a
+// file once that process is gone (also when an earlier boot of the machine
+// made it), and never a file whose name does not prove a dead owner,
+// whatever it looks like.
 #pragma once
 
 #include <sys/stat.h>

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <set>
 #include <sstream>
@@ -19,6 +20,7 @@
 
 #include "archiver/archive_extractor.h"
 #include "archiver/staged_file.h"
+#include "archiver/temporary_name.h"
 #include "installer/test_archives.h"
 #include "support/forked_child.h"
 
@@ -292,6 +294,48 @@ TEST_P(EachTemporaryKind, TheNextExtractionClearsTemporariesOfAKilledOne) {
   for (const std::string& name : users) EXPECT_EQ(ReadFile(folder / name), "the user's") << name;
   EXPECT_TRUE(fs::is_directory(folder / "data/.extracting-0badcafe"));
   EXPECT_TRUE(ReadFile(folder / "data/big.bin") == big);
+}
+
+// `name` with every occurrence of `from` in it turned into `to`.
+std::string Replaced(std::string name, const std::string& from, const std::string& to) {
+  for (std::size_t at = name.find(from); at != std::string::npos; at = name.find(from, at + to.size())) {
+    name.replace(at, from.size(), to);
+  }
+  return name;
+}
+
+// An identity file of the system ("/etc/machine-id", the boot id) as the
+// archiver writes it into its names: hexadecimal without dashes.
+std::string IdOf(const fs::path& file) {
+  std::string id;
+  for (char c : ReadFile(file)) {
+    if (std::isxdigit(static_cast<unsigned char>(c))) id.push_back(c);
+  }
+  return id;
+}
+
+// No process of an earlier boot runs: a temporary of this machine made then
+// (a power cut during an installation) goes with the next extraction into
+// its folder. One of another machine, met on a shared folder, may belong to
+// a running extraction there, and stays.
+TEST_F(EntrySafety, TemporariesOfAnEarlierBootGoWithTheNextExtraction) {
+  const std::string boot = IdOf("/proc/sys/kernel/random/boot_id");
+  const std::string machine = IdOf("/etc/machine-id");
+  if (machine.empty()) GTEST_SKIP() << "this system has no machine id";
+  const std::string name = NewTemporaryName();
+  ASSERT_NE(name.find(boot), std::string::npos) << name;
+  const std::string earlierBoot = Replaced(name, boot, "0123456789abcdef0123456789abcdef");
+  const std::string otherMachine =
+      Replaced(Replaced(name, boot, "fedcba9876543210fedcba9876543210"), machine, "00112233445566778899aabbccddeeff");
+  fs::path folder = Work("install");
+  for (const char* sub : {"", "data/"}) {
+    test::WriteFile(folder / (sub + earlierBoot), test::Pseudorandom(1 << 20));
+    test::WriteFile(folder / (sub + otherMachine), "another machine's");
+  }
+  Result result = Extract(test::MakeZip(Work("package.zip"), {{"top.txt", "top"}, {"data/file.txt", "new"}}), folder);
+  EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
+  EXPECT_EQ(Temporaries(folder), (std::set<std::string>{otherMachine, "data/" + otherMachine}));
+  EXPECT_EQ(ReadFile(folder / "data/file.txt"), "new");
 }
 
 // A name proves nothing: the user's files and the package's own entries
