@@ -25,8 +25,8 @@ void FileLanding::FileError(const std::string& entry, const std::error_code& err
   AddError(Gbk(entry) + " : " + Gbk(error.message()));
 }
 
-void FileLanding::Place(std::unique_ptr<StagedFile> file, const std::string& entry, Placement placement,
-                        std::int64_t size) {
+std::optional<fs::path> FileLanding::Place(std::unique_ptr<StagedFile> file, const std::string& entry,
+                                           Placement placement, std::int64_t size) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     if (placement.replace) return AddReplacement(std::move(file), placement.path, entry, size, false);
     // Data whose check has not passed pushes no old file from its name, and
@@ -34,17 +34,48 @@ void FileLanding::Place(std::unique_ptr<StagedFile> file, const std::string& ent
     if (placement.moveExistingAside && (AwaitingStreamCheck() || replacements_->Holds(placement.path))) {
       return AddReplacement(std::move(file), placement.path, entry, size, true);
     }
-    if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return;
-    std::error_code error = file->PlaceNew(placement.path.filename().string());
-    if (error != std::errc::file_exists) {
-      if (error) FileError(entry, error);
-      return;
-    }
-    std::optional<Placement> again = PlacementOverExisting(placement.path, mode_);
-    if (!again) return;
+    if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return std::nullopt;
+    std::optional<Placement> again;
+    if (PlacedNew(file->PlaceNew(placement.path.filename().string()), entry, placement, again)) return placement.path;
+    if (!again) return std::nullopt;
     placement = *again;
   }
   FileError(entry, std::make_error_code(std::errc::file_exists));
+  return std::nullopt;
+}
+
+std::optional<fs::path> FileLanding::PlaceLink(std::unique_ptr<StagedLink> link, const std::string& entry,
+                                               Placement placement) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // What stands there goes only for data whose check has passed.
+    if ((placement.replace || placement.moveExistingAside) && !StreamCheckPassed()) return std::nullopt;
+    if (placement.replace) {
+      std::error_code error = link->Replace(placement.path.filename().string());
+      if (error) FileError(entry, error);
+      return error ? std::nullopt : std::optional<fs::path>(placement.path);
+    }
+    if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return std::nullopt;
+    std::optional<Placement> again;
+    if (PlacedNew(link->PlaceNew(placement.path.filename().string()), entry, placement, again)) return placement.path;
+    if (!again) return std::nullopt;
+    placement = *again;
+  }
+  FileError(entry, std::make_error_code(std::errc::file_exists));
+  return std::nullopt;
+}
+
+// True when a file or link took the free name of `placement` (`error` is
+// the outcome). A name that something took meanwhile gives `again` the
+// place that the mode gives then (none to skip); a failure is told.
+bool FileLanding::PlacedNew(const std::error_code& error, const std::string& entry, const Placement& placement,
+                            std::optional<Placement>& again) {
+  if (!error) return true;
+  if (error == std::errc::file_exists) {
+    again = PlacementOverExisting(placement.path, mode_);
+  } else {
+    FileError(entry, error);
+  }
+  return false;
 }
 
 void FileLanding::PlaceAside(NewFile file) {
@@ -100,12 +131,16 @@ void FileLanding::SettleNewFile(PlacedFile& placed) {
 
 // A file that replaces another waits for its batch, and while the check
 // of a compressed stream has not passed, for that check too.
-void FileLanding::AddReplacement(std::unique_ptr<StagedFile> file, const fs::path& path, const std::string& entry,
-                                 std::int64_t size, bool moveOldAside) {
+std::optional<fs::path> FileLanding::AddReplacement(std::unique_ptr<StagedFile> file, const fs::path& path,
+                                                    const std::string& entry, std::int64_t size, bool moveOldAside) {
   std::optional<ReplacementBatch::Failure> failure =
       replacements_->Add(std::move(file), path, entry, static_cast<std::uint64_t>(size), messageOrder_, moveOldAside);
-  if (failure) return FileError(failure->entry, failure->error);
+  if (failure) {
+    FileError(failure->entry, failure->error);
+    return std::nullopt;
+  }
   PlaceReplacementsWhenFull();
+  return path;
 }
 
 void FileLanding::PlaceReplacementsWhenFull() {

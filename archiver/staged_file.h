@@ -35,6 +35,9 @@ class StagingFolder {
   // no step is ever reached through a symbolic link.
   static std::shared_ptr<StagingFolder> Open(const std::filesystem::path& root, const std::filesystem::path& relative,
                                              std::error_code& error);
+  // The same folder as it stands, nothing made.
+  static std::shared_ptr<StagingFolder> Find(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                             std::error_code& error);
   ~StagingFolder();
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
@@ -88,6 +91,11 @@ class StagedFile {
   std::int64_t end_ = 0;       // of the data written
   bool placed_ = false;
 };
+
+// Gives `from` in `folder` the name `to` unless something carries it
+// already (file_exists then), also where the file system cannot refuse to
+// replace within a rename.
+std::error_code RenameNoReplace(int folder, const std::string& from, const std::string& to);
 
 // Test seam: every file goes through a named temporary, as on a file
 // system that has no anonymous files.

@@ -423,6 +423,56 @@ TEST_F(Extractor, ADamagedHeaderInAPlainTarIsAnError) {
   EXPECT_EQ(ReadFile(Out("e.txt")), "new");
 }
 
+// An installed tree in which f03.bin has a hard link and symbolic links, and
+// a package that brings a new f03.bin with the same links (a symbolic one
+// before its target): in every mode, each link that the extraction makes
+// reads what it placed for f03.bin, also under a name of its own choosing.
+TEST_F(Extractor, LinksPointAtWhatTheExtractionPlacedForTheirTarget) {
+  const std::string old(70000, 'o'), fresh(70000, 'n');
+  fs::path before = test::MakeTypedTar(work_.path() / "v1.tar", {{'0', "f03.bin", "", old},
+                                                                 {'1', "hard3", "f03.bin"},
+                                                                 {'2', "sl", "f03.bin"},
+                                                                 {'2', "early", "f03.bin"}});
+  fs::path after = test::MakeTypedTar(work_.path() / "v2.tar", {{'2', "early", "f03.bin"},
+                                                                {'0', "f03.bin", "", fresh},
+                                                                {'1', "hard3", "f03.bin"},
+                                                                {'1', "hnew", "f03.bin"},
+                                                                {'2', "sl", "f03.bin"},
+                                                                {'2', "snew", "f03.bin"}});
+  const struct {
+    OverwriteMode mode;
+    const char* placed;  // where the package's f03.bin is now
+    std::vector<std::string> hard, symbolic;  // the links the extraction made
+    bool fresh;                               // what they read
+  } cases[] = {
+      {OverwriteMode::kOverwrite, "f03.bin", {"hard3", "hnew"}, {"early", "sl", "snew"}, true},
+      {OverwriteMode::kSkipExisting, "f03.bin", {"hnew"}, {"snew"}, false},
+      {OverwriteMode::kRenameExtracted, "f03_1.bin", {"hard3_1", "hnew"}, {"early_1", "sl_1", "snew"}, true},
+      {OverwriteMode::kRenameExisting, "f03.bin", {"hard3", "hnew"}, {"early", "sl", "snew"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)));
+    fs::remove_all(Out(""));
+    ExtractCommand command = Command();
+    command.archive = before.string();
+    GoOn observer;
+    OutputText output;
+    ASSERT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kOk) << output.Render(4096);
+    command.archive = after.string();
+    command.overwrite = c.mode;
+    EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kOk) << output.Render(4096);
+    EXPECT_TRUE(ReadFile(Out(c.placed)) == (c.fresh ? fresh : old));
+    for (const std::string& link : c.hard) {
+      EXPECT_TRUE(fs::equivalent(Out(link), Out(c.placed))) << link;
+      EXPECT_TRUE(ReadFile(Out(link)) == (c.fresh ? fresh : old)) << link;
+    }
+    for (const std::string& link : c.symbolic) {
+      EXPECT_TRUE(fs::is_symlink(Out(link))) << link;
+      EXPECT_TRUE(ReadFile(Out(link)) == (c.fresh ? fresh : old)) << link;
+    }
+  }
+}
+
 // A link is judged where it really leads: through the links that earlier
 // entries made.
 TEST_F(Extractor, LinksThroughEarlierLinksMustStayInside) {
