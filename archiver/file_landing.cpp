@@ -25,57 +25,53 @@ void FileLanding::FileError(const std::string& entry, const std::error_code& err
   AddError(Gbk(entry) + " : " + Gbk(error.message()));
 }
 
-std::optional<fs::path> FileLanding::Place(std::unique_ptr<StagedFile> file, const std::string& entry,
-                                           Placement placement, std::int64_t size) {
+// Takes the place of `placement` for `staged` (a file or a link) unless
+// `overExisting`, asked first, answers for a place over what stands there:
+// a name that something took meanwhile is met again as the mode says. The
+// path taken; nothing when it failed (told) or was skipped.
+template <typename Staged, typename OverExisting>
+std::optional<fs::path> FileLanding::TakePlace(Staged& staged, const std::string& entry, Placement placement,
+                                               OverExisting overExisting) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (placement.replace) return AddReplacement(std::move(file), placement.path, entry, size, false);
-    // Data whose check has not passed pushes no old file from its name, and
-    // no file goes before one that waits for the same place.
-    if (placement.moveExistingAside && (AwaitingStreamCheck() || replacements_->Holds(placement.path))) {
-      return AddReplacement(std::move(file), placement.path, entry, size, true);
-    }
+    if (std::optional<std::optional<fs::path>> taken = overExisting(placement)) return *taken;
     if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return std::nullopt;
-    std::optional<Placement> again;
-    if (PlacedNew(file->PlaceNew(placement.path.filename().string()), entry, placement, again)) return placement.path;
+    std::error_code error = staged.PlaceNew(placement.path.filename().string());
+    if (!error) return placement.path;
+    if (error != std::errc::file_exists) {
+      FileError(entry, error);
+      return std::nullopt;
+    }
+    std::optional<Placement> again = PlacementOverExisting(placement.path, mode_);
     if (!again) return std::nullopt;
     placement = *again;
   }
   FileError(entry, std::make_error_code(std::errc::file_exists));
   return std::nullopt;
+}
+
+std::optional<fs::path> FileLanding::Place(std::unique_ptr<StagedFile> file, const std::string& entry,
+                                           Placement placement, std::int64_t size) {
+  return TakePlace(*file, entry, placement, [&](const Placement& place) -> std::optional<std::optional<fs::path>> {
+    if (place.replace) return AddReplacement(std::move(file), place.path, entry, size, false);
+    // Data whose check has not passed pushes no old file from its name, and
+    // no file goes before one that waits for the same place.
+    if (place.moveExistingAside && (AwaitingStreamCheck() || replacements_->Holds(place.path))) {
+      return AddReplacement(std::move(file), place.path, entry, size, true);
+    }
+    return std::nullopt;
+  });
 }
 
 std::optional<fs::path> FileLanding::PlaceLink(std::unique_ptr<StagedLink> link, const std::string& entry,
                                                Placement placement) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  return TakePlace(*link, entry, placement, [&](const Placement& place) -> std::optional<std::optional<fs::path>> {
     // What stands there goes only for data whose check has passed.
-    if ((placement.replace || placement.moveExistingAside) && !StreamCheckPassed()) return std::nullopt;
-    if (placement.replace) {
-      std::error_code error = link->Replace(placement.path.filename().string());
-      if (error) FileError(entry, error);
-      return error ? std::nullopt : std::optional<fs::path>(placement.path);
-    }
-    if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return std::nullopt;
-    std::optional<Placement> again;
-    if (PlacedNew(link->PlaceNew(placement.path.filename().string()), entry, placement, again)) return placement.path;
-    if (!again) return std::nullopt;
-    placement = *again;
-  }
-  FileError(entry, std::make_error_code(std::errc::file_exists));
-  return std::nullopt;
-}
-
-// True when a file or link took the free name of `placement` (`error` is
-// the outcome). A name that something took meanwhile gives `again` the
-// place that the mode gives then (none to skip); a failure is told.
-bool FileLanding::PlacedNew(const std::error_code& error, const std::string& entry, const Placement& placement,
-                            std::optional<Placement>& again) {
-  if (!error) return true;
-  if (error == std::errc::file_exists) {
-    again = PlacementOverExisting(placement.path, mode_);
-  } else {
-    FileError(entry, error);
-  }
-  return false;
+    if ((place.replace || place.moveExistingAside) && !StreamCheckPassed()) return std::optional<fs::path>();
+    if (!place.replace) return std::nullopt;
+    std::error_code error = link->Replace(place.path.filename().string());
+    if (error) FileError(entry, error);
+    return error ? std::nullopt : std::optional<fs::path>(place.path);
+  });
 }
 
 void FileLanding::PlaceAside(NewFile file) {

@@ -102,8 +102,9 @@ class FileLanding {
   std::optional<std::filesystem::path> AddReplacement(std::unique_ptr<StagedFile> file,
                                                       const std::filesystem::path& path, const std::string& entry,
                                                       std::int64_t size, bool moveOldAside);
-  bool PlacedNew(const std::error_code& error, const std::string& entry, const Placement& placement,
-                 std::optional<Placement>& again);
+  template <typename Staged, typename OverExisting>
+  std::optional<std::filesystem::path> TakePlace(Staged& staged, const std::string& entry, Placement placement,
+                                                 OverExisting overExisting);
   void PlaceReplacementsWhenFull();
   void StreamCheckFailed();
   void AddErrorOf(std::size_t order, const std::string& text);

@@ -129,18 +129,15 @@ void ForceNamedTemporaries(bool force) { forceNamed = force; }
 
 std::shared_ptr<StagingFolder> StagingFolder::Open(const fs::path& root, const fs::path& relative,
                                                    std::error_code& error) {
-  int folder = OpenFolder(root, relative, true);
-  if (folder < 0) {
-    error = LastError();
-    return nullptr;
-  }
-  error.clear();
-  return std::shared_ptr<StagingFolder>(new StagingFolder(folder));
+  return Held(OpenFolder(root, relative, true), error);
 }
 
 std::shared_ptr<StagingFolder> StagingFolder::Find(const fs::path& root, const fs::path& relative,
                                                    std::error_code& error) {
-  int folder = OpenFolder(root, relative, false);
+  return Held(OpenFolder(root, relative, false), error);
+}
+
+std::shared_ptr<StagingFolder> StagingFolder::Held(int folder, std::error_code& error) {
   if (folder < 0) {
     error = LastError();
     return nullptr;

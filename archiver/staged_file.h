@@ -45,6 +45,8 @@ class StagingFolder {
 
  private:
   explicit StagingFolder(int fd) : fd_(fd) {}
+  // The folder open as `folder`, or nothing with errno in `error` (-1).
+  static std::shared_ptr<StagingFolder> Held(int folder, std::error_code& error);
   int fd_;
 };
 

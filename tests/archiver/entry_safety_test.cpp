@@ -1,6 +1,6 @@
 // Crafted archives against the install folder: links that lead out only
-// once later entries have landed, special files, and the temporaries of an
-// extraction that was killed.
+// once later entries have landed, special files, the temporaries of an
+// extraction that was killed, and links on a disk that has none.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -12,8 +12,10 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "archiver/temporary_name.h"
 #include "installer/test_archives.h"
 #include "support/forked_child.h"
+#include "support/run_tool.h"
 
 namespace zorvek::archiver {
 namespace {
@@ -514,6 +517,95 @@ TEST_F(EntrySafety, AHardLinkThroughAUserLinkIsRefusedAtTheLink) {
     texts.push_back(result.text);
   }
   EXPECT_EQ(texts[0], texts[1]);
+}
+
+// How to make a file system in an image and mount it: with the kernel's
+// driver where it has one, else with a FUSE one.
+struct FileSystem {
+  const char* name;
+  std::vector<std::string> make;                 // the image's path follows
+  std::vector<std::vector<std::string>> mounts;  // the image and the mount point follow
+};
+
+void PrintTo(const FileSystem& system, std::ostream* out) { *out << system.name; }
+
+const FileSystem kFileSystems[] = {
+    {"exfat", {"mkfs.exfat"}, {{"mount", "-t", "exfat", "-o", "loop"}, {"mount", "-t", "exfat-fuse", "-o", "loop"}}},
+    {"vfat", {"mkfs.vfat"}, {{"mount", "-t", "vfat", "-o", "loop"}, {"fusefat", "-o", "rw+"}}},
+};
+
+std::vector<std::string> With(std::vector<std::string> argv, const std::vector<std::string>& more) {
+  argv.insert(argv.end(), more.begin(), more.end());
+  return argv;
+}
+
+class LinklessDisk : public EntrySafety, public ::testing::WithParamInterface<FileSystem> {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a disk image needs root";
+    fs::path image = Work("disk.img");
+    test::WriteFile(image, "");
+    fs::resize_file(image, 32 << 20);
+    fs::create_directories(Disk());
+    if (test::RunTool(With(GetParam().make, {image.string()}), Work("")) != 0) {
+      GTEST_SKIP() << "no " << GetParam().make[0] << " here";
+    }
+    for (const std::vector<std::string>& mount : GetParam().mounts) {
+      mounted_ = test::RunTool(With(mount, {image.string(), Disk().string()}), Work("")) == 0;
+      if (mounted_) return;
+    }
+    GTEST_SKIP() << "no " << GetParam().name << " disk image could be mounted";
+  }
+  void TearDown() override {
+    if (mounted_) test::RunTool({"umount", Disk().string()}, Work(""));
+  }
+
+  fs::path Disk() const { return Work("disk"); }
+
+  bool mounted_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, LinklessDisk, ::testing::ValuesIn(kFileSystems));
+
+// The reason given in the error line of the entry `name`, empty when there
+// is no such line.
+std::string ReasonFor(const std::string& text, const std::string& name) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("ERROR: " + name + " : ", 0) == 0) return line.substr(10 + name.size());
+  }
+  return "";
+}
+
+// Reinstalling a package with links onto a disk whose file system has no
+// links (exFAT, FAT), in a disk image of the test's own: a link that cannot
+// be made is an error that says why, and the file that stood at its name
+// stays as it was, in every overwrite mode.
+TEST_P(LinklessDisk, ALinkThatCannotBeMadeKeepsTheFileItWouldReplace) {
+  fs::path tar = test::MakeTypedTar(Work("package.tar"),
+                                    {{'0', "target.txt", "", "new"}, {'2', "sl", "target.txt"}, {'1', "hl", "target.txt"}});
+  const std::set<std::string> reasons = {std::strerror(ENOSYS), std::strerror(EPERM), std::strerror(EOPNOTSUPP)};
+  int n = 0;
+  for (OverwriteMode mode : {OverwriteMode::kOverwrite, OverwriteMode::kRenameExtracted, OverwriteMode::kRenameExisting,
+                             OverwriteMode::kSkipExisting}) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    fs::path folder = Disk() / ("G" + std::to_string(++n));
+    test::WriteFile(folder / "sl", "the old sl");
+    test::WriteFile(folder / "hl", "the old hl");
+    Result result = Extract(tar, folder, mode);
+    const std::string& text = result.text;
+    EXPECT_EQ(ReadFile(folder / "sl"), "the old sl") << text;
+    EXPECT_EQ(ReadFile(folder / "hl"), "the old hl") << text;
+    EXPECT_EQ(ReadFile(folder / "target.txt"), "new") << text;
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"sl", "hl", "target.txt"})) << text;
+    if (mode == OverwriteMode::kSkipExisting) {
+      EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << text;
+      continue;
+    }
+    EXPECT_EQ(result.outcome, ExtractOutcome::kErrors) << text;
+    EXPECT_EQ(reasons.count(ReasonFor(text, "sl")), 1u) << text;
+    EXPECT_EQ(reasons.count(ReasonFor(text, "hl")), 1u) << text;
+  }
 }
 
 }  // namespace
