@@ -223,12 +223,8 @@ class Extraction {
     } else if (folder) {
       link = StagedLink::Symbolic(folder, archive_entry_symlink_utf8(entry), ModifiedOf(entry), error);
     }
-    if (!link) {
-      landing_.FileError(name, error);
-      return std::nullopt;
-    }
-    std::optional<fs::path> placed = landing_.PlaceLink(std::move(link), name, placement);
-    return placed ? std::optional<fs::path>(placed->lexically_relative(folder_)) : std::nullopt;
+    if (!link) return Failed(name, error);
+    return Below(landing_.PlaceLink(std::move(link), name, placement));
   }
 
   // The folders that the entry goes through and into (and makes, for a
@@ -241,28 +237,34 @@ class Extraction {
 
   // The data goes to a temporary file that takes the destination's name
   // only when it is whole: a failure leaves what stood there before.
-  // Where the file went below the folder, where known now (a file written
-  // beside lands where it was meant to); nothing when it failed (told) or
+  // Where the file goes below the folder; nothing when it failed (told) or
   // was skipped.
   std::optional<fs::path> WritePlainFile(archive_entry* entry, const std::string& name, const Placement& placement) {
     std::error_code error;
     std::shared_ptr<StagingFolder> folder = StagingFolderFor(placement.path.parent_path(), error);
     if (folder && WrittenAside(entry) && !placement.replace && !placement.moveExistingAside) {
       WriteAside(entry, name, placement, std::move(folder));
-      return std::nullopt;
+      return Below(placement.path);
     }
     std::unique_ptr<StagedFile> file = folder ? StagedFile::Create(folder, archive_entry_perm(entry), error) : nullptr;
-    if (file && CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
-          return file->Write(block, size, offset);
-        })) {
-      std::optional<std::int64_t> size = SizeOf(entry);
-      if (!(error = file->Finish(size, ModifiedOf(entry)))) {
-        std::optional<fs::path> placed = landing_.Place(std::move(file), name, placement, size.value_or(0));
-        return placed ? std::optional<fs::path>(placed->lexically_relative(folder_)) : std::nullopt;
-      }
-    }
-    if (error) landing_.FileError(name, error);
+    if (!file) return Failed(name, error);
+    bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
+      return file->Write(block, size, offset);
+    });
+    if (!whole) return std::nullopt;
+    std::optional<std::int64_t> size = SizeOf(entry);
+    if ((error = file->Finish(size, ModifiedOf(entry)))) return Failed(name, error);
+    return Below(landing_.Place(std::move(file), name, placement, size.value_or(0)));
+  }
+
+  std::optional<fs::path> Failed(const std::string& name, const std::error_code& error) {
+    landing_.FileError(name, error);
     return std::nullopt;
+  }
+
+  // `path` (a place on disk) below the folder.
+  std::optional<fs::path> Below(const std::optional<fs::path>& path) const {
+    return path ? std::optional<fs::path>(path->lexically_relative(folder_)) : std::nullopt;
   }
 
   // Reads the whole file into memory and hands it to the writer's thread.
