@@ -13,6 +13,23 @@ namespace zorvek::archiver {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Puts a link to `target` in place of the link at `relative` below `root`,
+// with its time.
+std::error_code LinkAnew(const fs::path& root, const fs::path& relative, const fs::path& target) {
+  std::error_code error;
+  std::shared_ptr<StagingFolder> folder = StagingFolder::Find(root, relative.parent_path(), error);
+  if (!folder) return error;
+  struct stat old {};
+  std::optional<timespec> modified;
+  if (::fstatat(folder->fd(), relative.filename().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) modified = old.st_mtim;
+  std::unique_ptr<StagedLink> link = StagedLink::Symbolic(folder, target.string(), modified, error);
+  return link ? link->Replace(relative.filename().string()) : error;
+}
+
+}  // namespace
+
 void MadeLinks::Note(const fs::path& root, const fs::path& relative, const std::string& entry) {
   std::error_code error;
   fs::path target = fs::read_symlink(root / relative, error);
@@ -43,16 +60,7 @@ std::vector<MadeLinks::Outcome> MadeLinks::PointAtRenamedTargets(const fs::path&
     if (!StandsAsMade(root, relative, made)) continue;
     std::optional<fs::path> target = renamed.Redirected(root, relative, made.target);
     if (!target) continue;
-    std::error_code error;
-    std::shared_ptr<StagingFolder> folder = StagingFolder::Find(root, relative.parent_path(), error);
-    struct stat old {};
-    std::optional<timespec> modified;
-    if (folder && ::fstatat(folder->fd(), relative.filename().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
-      modified = old.st_mtim;
-    }
-    std::unique_ptr<StagedLink> link = folder ? StagedLink::Symbolic(folder, target->string(), modified, error) : nullptr;
-    if (link) error = link->Replace(relative.filename().string());
-    if (error) {
+    if (std::error_code error = LinkAnew(root, relative, *target)) {
       failures.push_back({made.entry, error});
     } else {
       made.target = *target;

@@ -582,8 +582,9 @@ std::string ReasonFor(const std::string& text, const std::string& name) {
 // be made is an error that says why, and the file that stood at its name
 // stays as it was, in every overwrite mode.
 TEST_P(LinklessDisk, ALinkThatCannotBeMadeKeepsTheFileItWouldReplace) {
-  fs::path tar = test::MakeTypedTar(Work("package.tar"),
-                                    {{'0', "target.txt", "", "new"}, {'2', "sl", "target.txt"}, {'1', "hl", "target.txt"}});
+  fs::path tar = test::MakeTypedTar(Work("package.tar"), {{'0', "target.txt", "", "new"},
+                                                          {'2', "sl", "target.txt"},
+                                                          {'1', "hl", "target.txt"}});
   const std::set<std::string> reasons = {std::strerror(ENOSYS), std::strerror(EPERM), std::strerror(EOPNOTSUPP)};
   int n = 0;
   for (OverwriteMode mode : {OverwriteMode::kOverwrite, OverwriteMode::kRenameExtracted, OverwriteMode::kRenameExisting,
