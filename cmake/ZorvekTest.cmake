@@ -29,7 +29,9 @@ function(zorvek_add_test)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT}
+    # Labelled with their program, so that a build of a few programs (a
+    # sanitizer's) runs just theirs: ctest -L <program>.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT} LABELS ${T_NAME}
                # A case that cannot run here (no root for port 53) says so
                # in the summary instead of passing unseen.
                SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

@@ -21,13 +21,15 @@ using namespace std::chrono_literals;
 TEST(ForkedChild, IsRefusedWhileAnotherThreadRuns) {
   std::promise<void> release;
   std::thread other([ended = release.get_future()] { ended.wait(); });
+  const int threads = ThreadsOfThisProcess();  // 2, and a sanitizer's own
   std::string why;
   pid_t refused = ForkWhileAlone(&why);
   release.set_value();
   other.join();
   if (refused == 0) ::_exit(0);  // forked after all: the child goes at once
   EXPECT_EQ(refused, -1);
-  EXPECT_NE(why.find("2 threads"), std::string::npos) << why;
+  EXPECT_GE(threads, 2);
+  EXPECT_NE(why.find(" " + std::to_string(threads) + " threads"), std::string::npos) << why;
 }
 
 // Set by the test before it starts a child: a forked child sees the new
