@@ -10,25 +10,26 @@ werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan-suppressions.txt second_deadlock_stack=1"
 export QT_QPA_PLATFORM=offscreen
-cmake -S . -B "$TSAN_BUILD_DIR" -DZORVEK_WERROR="$werror" -DZORVEK_SANITIZE=thread
-cmake --build "$TSAN_BUILD_DIR" -j"$(nproc)" --target archiver_tests installer_tests
-
 # The sanitizer's runtime knows the memory layout of kernels that place
 # mappings with at most 28 random bits; with more, each program it runs
 # stops at its start ("unexpected memory mapping"). There the tests run
 # without address randomization, or, where that is not allowed (a
-# container's filter), with 28 bits, which only root may set.
+# container's filter), with 28 bits, which only root may set (until the
+# next boot). The build runs the test programs too, to list their tests.
 run=()
 bits=$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)
 if [ "$bits" -gt 28 ]; then
   if setarch "$(uname -m)" -R true 2>/dev/null; then
     run=(setarch "$(uname -m)" -R)
-  elif [ "$(id -u)" -eq 0 ] && sysctl -q -w vm.mmap_rnd_bits=28; then
+  elif { echo 28 > /proc/sys/vm/mmap_rnd_bits; } 2>/dev/null; then
     echo "test-tsan: vm.mmap_rnd_bits was $bits, now 28" >&2
   else
     echo "test-tsan: vm.mmap_rnd_bits is $bits; ThreadSanitizer needs 28 (sysctl vm.mmap_rnd_bits=28 as root)" >&2
     exit 1
   fi
 fi
+cmake -S . -B "$TSAN_BUILD_DIR" -DZORVEK_WERROR="$werror" -DZORVEK_SANITIZE=thread
+"${run[@]}" cmake --build "$TSAN_BUILD_DIR" -j"$(nproc)" --target archiver_tests installer_tests
+
 cd "$TSAN_BUILD_DIR"
 "${run[@]}" ctest --output-on-failure -j"$(nproc)" -L '^(archiver_tests|installer_tests)$'
