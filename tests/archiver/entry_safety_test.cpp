@@ -3,13 +3,10 @@
 // extraction that was killed, and links on a disk that has none.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/resource.h>
 
 #include <atomic>
 #include <cerrno>
@@ -23,8 +20,8 @@
 #include "archiver/archive_extractor.h"
 #include "archiver/staged_file.h"
 #include "archiver/temporary_name.h"
+#include "child_extraction.h"
 #include "installer/test_archives.h"
-#include "support/forked_child.h"
 #include "support/run_tool.h"
 
 namespace zorvek::archiver {
@@ -39,10 +36,6 @@ struct GoOn : ExtractionObserver {
   bool OnEntryBegin(const ExtractProgress&) override { return true; }
   bool OnBlockWritten(const ExtractProgress&) override { return true; }
 };
-
-// How long an extraction in a child may take before it is killed: a few
-// seconds on a quiet machine, many times that beside other work.
-constexpr std::chrono::seconds kChildDeadline{30};
 
 struct Result {
   ExtractOutcome outcome;
@@ -247,28 +240,13 @@ class EachTemporaryKind : public EntrySafety, public ::testing::WithParamInterfa
 
 INSTANTIATE_TEST_SUITE_P(Staging, EachTemporaryKind, ::testing::Values(TemporaryKind::kAnonymous, TemporaryKind::kNamed));
 
-// Kills its own process while the big file is half written.
-struct KillMidFile : GoOn {
-  bool OnBlockWritten(const ExtractProgress& progress) override {
-    if (progress.entryWritten > 0 && progress.entryWritten < progress.entrySize) ::raise(SIGKILL);
-    return true;
-  }
-};
-
 TEST_P(EachTemporaryKind, TheNextExtractionClearsTemporariesOfAKilledOne) {
   const std::string big = test::Pseudorandom(3 << 20);
   fs::path zip = test::MakeZip(Work("package.zip"), {{"readme.txt", "hello"}, {"data/big.bin", big}});
   fs::path folder = Work("install");
   test::WriteFile(folder / "data/big.bin", "the user's file");
-  test::ReportingChild child = test::StartReportingChild([&](int) {
-    ExtractCommand command;
-    command.archive = zip.string();
-    command.outputFolder = folder.string();
-    KillMidFile observer;
-    OutputText output;
-    ExtractArchive(command, observer, output);
-    return 0;
-  });
+  test::ReportingChild child = StartChildExtraction(
+      {.archive = zip, .folder = folder, .namedTemporaries = GetParam() == TemporaryKind::kNamed, .killMidFile = true});
   ASSERT_GT(child.pid, 0) << child.error;
   std::optional<int> status = test::FinishChild(child, kChildDeadline).status;
   ASSERT_TRUE(status) << "still extracting at the deadline, killed";
@@ -363,28 +341,10 @@ TEST_P(EachTemporaryKind, NothingThatTheExtractionDidNotMakeIsRemoved) {
   }
 }
 
-// Runs `extract` in a child process and gives back its outcome and text;
-// one still running after kChildDeadline is killed.
-template <typename Run>
-Result InChild(Run extract) {
-  test::ReportingChild child = test::StartReportingChild([&](int report) {
-    Result result = extract();
-    std::string text = result.text.substr(0, 16384);
-    if (::write(report, text.data(), text.size()) < 0) return 99;
-    return static_cast<int>(result.outcome);
-  });
-  if (child.pid <= 0) return {ExtractOutcome::kErrors, child.error};
-  test::ChildEnd end = test::FinishChild(child, kChildDeadline);
-  if (!end.status || !WIFEXITED(*end.status)) {
-    return {ExtractOutcome::kErrors, "the child did not end by itself\n" + end.report};
-  }
-  return {static_cast<ExtractOutcome>(WEXITSTATUS(*end.status)), end.report};
-}
-
 // Two extractions into one folder at once, one replacing a tree that is
 // already there while the other runs again and again through the same
 // folders: no file of either goes missing. The replacing one runs in a
-// child, forked before the other starts on a thread of this process, and
+// child, started before the other starts on a thread of this process, and
 // begins once that one runs.
 TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
   constexpr int kFolders = 50, kFiles = 60;
@@ -405,16 +365,13 @@ TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
     fs::path main = test::MakeTar(Work("after.tar"), after);
     fs::path second = test::MakeTar(Work("other.tar"), other);
     int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    test::ReportingChild child = test::StartReportingChild([&](int report) {
-      ::close(go[1]);
-      char byte = 0;
-      if (::read(go[0], &byte, 1) != 1) return 98;
-      Result result = Extract(main, folder, mode);
-      std::string text = result.text.substr(0, 16384);
-      if (::write(report, text.data(), text.size()) < 0) return 99;
-      return static_cast<int>(result.outcome);
-    });
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    test::ReportingChild child = StartChildExtraction({.archive = main,
+                                                       .folder = folder,
+                                                       .mode = mode,
+                                                       .namedTemporaries = GetParam() == TemporaryKind::kNamed,
+                                                       .waitForInput = true},
+                                                      go[0]);
     ::close(go[0]);
     if (child.pid <= 0) ::close(go[1]);
     ASSERT_GT(child.pid, 0) << child.error;
@@ -424,12 +381,12 @@ TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
     });
     bool started = ::write(go[1], "g", 1) == 1;
     ::close(go[1]);
-    test::ChildEnd end = test::FinishChild(child, kChildDeadline);
+    ChildOutcome result = FinishChildExtraction(child);
     done = true;
     again.join();
     ASSERT_TRUE(started);
-    ASSERT_TRUE(end.status && WIFEXITED(*end.status)) << "the child did not end by itself in time\n" << end.report;
-    EXPECT_EQ(static_cast<ExtractOutcome>(WEXITSTATUS(*end.status)), ExtractOutcome::kOk) << end.report;
+    ASSERT_TRUE(result.outcome) << "the child did not end by itself in time\n" << result.text;
+    EXPECT_EQ(*result.outcome, static_cast<int>(ExtractOutcome::kOk)) << result.text;
     for (const test::TestEntry& entry : after) ASSERT_EQ(ReadFile(folder / entry.name), entry.data) << entry.name;
     if (mode == OverwriteMode::kRenameExisting) {
       EXPECT_EQ(ReadFile(folder / "d0/f0_1"), "old");
@@ -473,13 +430,8 @@ TEST_F(EntrySafety, AHardLinkWithDataIsWrittenAsAFile) {
   // user's file nothing.
   fs::path folder = Work("limited");
   test::WriteFile(folder / "config.ini", "the user's");
-  Result result = InChild([&] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1 << 20, 1 << 20};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    return Extract(tar, folder);
-  });
-  EXPECT_EQ(result.outcome, ExtractOutcome::kErrors) << result.text;
+  ChildOutcome result = ExtractInChild({.archive = tar, .folder = folder, .fileSizeLimit = 1 << 20});
+  EXPECT_EQ(result.outcome, static_cast<int>(ExtractOutcome::kErrors)) << result.text;
   EXPECT_TRUE(ErrorNames(result.text, "config.ini")) << result.text;
   EXPECT_EQ(ReadFile(folder / "config.ini"), "the user's");
   EXPECT_EQ(Names(folder), std::set<std::string>{"config.ini"});

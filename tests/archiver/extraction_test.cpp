@@ -1,14 +1,11 @@
 // The extractor on its own, without an application object: the process
 // keeps the "C" locale here, as a program that never sets one does.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "archiver/archive_extractor.h"
+#include "child_extraction.h"
 #include "installer/test_archives.h"
-#include "support/forked_child.h"
 #include "support/run_tool.h"
 
 namespace zorvek::archiver {
@@ -140,49 +137,11 @@ class FailingEntries : public Extractor {
   std::string big_;
 };
 
-// Runs `command` in a child process whose writes past `limit` bytes fail
-// (EFBIG), as a full disk or a quota would, and that may open `openFiles`
-// descriptors more than it holds when it starts; the limits live in the
-// child alone. The outcome is empty when the child did not end by itself
-// within 30 s (it is killed then).
-struct LimitedRun {
-  std::optional<int> outcome;
-  std::string text;
-};
-LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INFINITY,
-                          std::optional<rlim_t> openFiles = std::nullopt) {
-  test::ReportingChild child = test::StartReportingChild([&](int report) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limits{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &limits);
-    if (openFiles) {
-      // Descriptors are numbered from the lowest free one: the highest open
-      // one bounds what the process holds.
-      rlim_t held = 0;
-      for (const auto& item : fs::directory_iterator("/proc/self/fd")) {
-        held = std::max<rlim_t>(held, std::stoul(item.path().filename().string()) + 1);
-      }
-      rlimit files{held + *openFiles, held + *openFiles};
-      ::setrlimit(RLIMIT_NOFILE, &files);
-    }
-    GoOn observer;
-    OutputText output;
-    int outcome = static_cast<int>(ExtractArchive(command, observer, output));
-    std::string text = output.Render(8192);
-    if (::write(report, text.data(), text.size()) < 0) outcome = 99;
-    return outcome;
-  });
-  if (child.pid <= 0) return {std::nullopt, child.error};
-  test::ChildEnd end = test::FinishChild(child, std::chrono::seconds(30));
-  LimitedRun run{std::nullopt, end.report};
-  if (end.status && WIFEXITED(*end.status)) run.outcome = WEXITSTATUS(*end.status);
-  return run;
-}
-
 TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
   ExtractCommand command = Command();
   command.archive = Zip("limit.zip", "hello").string();
-  LimitedRun run = ExtractInChild(command, 1 << 20);
+  ChildOutcome run =
+      ExtractInChild({.archive = command.archive, .folder = command.outputFolder, .fileSizeLimit = 1 << 20});
   ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   EXPECT_NE(run.text.find("ERROR: data/big.bin : File too large"), std::string::npos) << run.text;
@@ -207,7 +166,7 @@ TEST_F(Extractor, SmallFilesLandInTheOrderOfTheEntries) {
                         .string();
   // Only the 300-byte file is too large; its write fails on the writer's
   // side and its message still comes before that of the entry after it.
-  LimitedRun run = ExtractInChild(command, 200);
+  ChildOutcome run = ExtractInChild({.archive = command.archive, .folder = command.outputFolder, .fileSizeLimit = 200});
   ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   std::size_t below = run.text.find("ERROR: x/y.txt : ");
@@ -269,7 +228,7 @@ TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
   }
   ExtractCommand command = Command();
   command.archive = test::MakeTypedTar(work_.path() / "large.tar", members).string();
-  LimitedRun run = ExtractInChild(command);
+  ChildOutcome run = ExtractInChild({.archive = command.archive, .folder = command.outputFolder});
   ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text;
   for (const test::TarMember& member : members) EXPECT_TRUE(ReadFile(Out(member.name)) == member.data) << member.name;
@@ -314,7 +273,8 @@ with tarfile.open(out, 'w', format=tarfile.GNU_FORMAT) as tar:
     }
     ExtractCommand command = Command();
     command.archive = archive.string();
-    LimitedRun run = ExtractInChild(command, RLIM_INFINITY, kFewDozen);
+    ChildOutcome run =
+        ExtractInChild({.archive = command.archive, .folder = command.outputFolder, .moreFiles = kFewDozen});
     ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
     EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text.substr(0, 2000);
     for (int i : {0, 1, c.files / 2, c.files - 1}) {
