@@ -13,17 +13,25 @@
 include(GoogleTest)
 set(ZORVEK_TEST_TIMEOUT 30)
 
+# Every test program's main, which also runs a test's child where the
+# program is started anew for it (support/forked_child.h).
+add_library(zorvek_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
+target_include_directories(zorvek_test_main PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(zorvek_test_main PUBLIC GTest::gtest)
+
 function(zorvek_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;TEST_TIMEOUTS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${ZORVEK_TEST_TIMEOUT})
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} zorvek_test_main GTest::gtest GTest::gmock)
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT}
+    # Labelled with their program, so that a build of a few programs (a
+    # sanitizer's) runs just theirs: ctest -L <program>.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT} LABELS ${T_NAME}
                # A case that cannot run here (no root for port 53) says so
                # in the summary instead of passing unseen.
                SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

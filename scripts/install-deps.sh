@@ -21,6 +21,9 @@ PACKAGES=(
   libarchive-dev libminizip-dev zlib1g-dev 7zip
   # compressed test archives (tar.zst)
   zstd
+  # disk images without links for the archiver's tests (exFAT, FAT; the FUSE
+  # drivers where the kernel has none)
+  exfatprogs exfat-fuse dosfstools fusefat
   # crypto
   libssl-dev
   # tests
