@@ -7,6 +7,7 @@
 #include "state/program_state.h"
 #include "ui/disk_full_pause.h"
 #include "ui/download_resubmission.h"
+#include "ui/download_stopped.h"
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
 #include "ui/popup_panel.h"
@@ -52,17 +53,21 @@ void FinishDownload() {
   }
 }
 
-// A failed task stops the display after showing it once more; the fixed
-// hint on the page tells the user what to do, so no message is shown. A
-// task that lost its share is not over: it is submitted again after a
-// pause. Whenever the engine has no bytes of its own to show, the display
-// keeps what had arrived.
+// A failed task stops the display after showing it once more. A task that
+// lost its share is not over: it is submitted again after a pause. Whenever
+// the engine has no bytes of its own to show, the display keeps what had
+// arrived; a download that ends for good with such figures (also by the
+// engine's end) says that it stopped, as they would otherwise read as a
+// download that still waits.
 void ShowDownloadStatus(const TaskStatus& status) {
   KeepDownloadControlFile(status);
-  if (status.statusText == kTaskFailed && !ContinuesFailedDownload(status)) MainWindowControls().SetPeriod("时钟1", 0);
-  const TaskStatus shown = ShownStatus(status);
+  const bool ended =
+      (status.statusText == kTaskFailed && !ContinuesFailedDownload(status)) || EngineLostTheDownload(status);
+  if (ended) MainWindowControls().SetPeriod("时钟1", 0);
+  const TaskStatus shown = WithWhatTheDiskHolds(ShownStatus(status));
   ShowProgress(shown);
   if (NumericValue(shown.percentText) == kFullPercent) ShowMerging();
+  if (ended && ShowsProgressTheEngineLost(status)) ShowDownloadStopped();
   if (status.statusText == kTaskComplete) FinishDownload();
 }
 

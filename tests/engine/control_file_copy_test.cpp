@@ -108,14 +108,20 @@ TEST(DiskFullFailure, TellsAFullDiskFromOtherFailures) {
     long long code;
     const char* message;
     bool diskFull;
+    bool failedToWrite;  // a write failure that the disk's room decides
   };
   const Case cases[] = {
       // As aria2 1.36 fails a task whose data it cannot write.
-      {9, "Write disk cache flush failure index=2", true},
-      {17, "Failed to write into the file /d/pkg.bin, cause: No space left on device", true},
-      {1, "Download aborted.", false},
-      {1, "No URI available.", false},
-      {6, "Network problem", false},
+      {9, "Write disk cache flush failure index=2", true, false},
+      {17, "Failed to write into the file /d/pkg.bin, cause: No space left on device", true, true},
+      // A used-up quota: no machine here keeps quotas, so the engine's
+      // words for one are taken from its write error with the system's text.
+      {17, "Failed to write into the file /d/pkg.bin, cause: Disk quota exceeded", true, true},
+      {17, "Write disk cache flush failure index=3", false, true},
+      {1, "Download aborted.", false, false},
+      {15, "Download aborted.", false, false},
+      {1, "No URI available.", false, false},
+      {6, "Network problem", false, false},
   };
   for (const Case& c : cases) {
     TaskStatus failed;
@@ -123,6 +129,7 @@ TEST(DiskFullFailure, TellsAFullDiskFromOtherFailures) {
     failed.errorCode = c.code;
     failed.errorMessage = c.message;
     EXPECT_EQ(FailedForFullDisk(failed), c.diskFull) << c.code << " " << c.message;
+    EXPECT_EQ(FailedToWrite(failed), c.failedToWrite) << c.code << " " << c.message;
   }
 }
 
