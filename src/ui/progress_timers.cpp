@@ -1,7 +1,10 @@
 #include "ui/progress_timers.h"
 
 #include "core/byte_size.h"
+#include "engine/task_status_in_background.h"
 #include "installer/installation_flow.h"
+#include "platform/qt/ui_thread.h"
+#include "state/program_state.h"
 #include "ui/disk_full_pause.h"
 #include "ui/download_resubmission.h"
 #include "ui/download_stopped.h"
@@ -50,16 +53,13 @@ void FinishDownload() {
   }
 }
 
-}  // namespace
-
 // A failed task stops the display after showing it once more. A task that
 // lost its share is not over: it is submitted again after a pause. Whenever
 // the engine has no bytes of its own to show, the display keeps what had
 // arrived; a download that ends for good with such figures (also by the
 // engine's end) says that it stopped, as they would otherwise read as a
 // download that still waits.
-void OnProgressTimer() {
-  const TaskStatus status = QueryRunningDownload();
+void ShowDownloadStatus(const TaskStatus& status) {
   KeepDownloadControlFile(status);
   const bool ended =
       (status.statusText == kTaskFailed && !ContinuesFailedDownload(status)) || EngineLostTheDownload(status);
@@ -69,6 +69,28 @@ void OnProgressTimer() {
   if (NumericValue(shown.percentText) == kFullPercent) ShowMerging();
   if (ended && ShowsProgressTheEngineLost(status)) ShowDownloadStopped();
   if (status.statusText == kTaskComplete) FinishDownload();
+}
+
+// The status of the task that the tick asked about, once it is there; left
+// alone when the display was stopped meanwhile (an abort, the installation,
+// the program's end) or another task took the place of that one.
+void OnDownloadStatus(const Text& asked, const TaskStatus& status) {
+  if (MainWindowControls().Period("时钟1") == 0 || State().gid != asked) return;
+  State().gid = status.gid;
+  ShowDownloadStatus(status);
+}
+
+}  // namespace
+
+// The engine is asked on a thread of its own; the window handles the
+// answer when it comes. A tick that finds the last question unanswered
+// leaves it at that.
+void OnProgressTimer() {
+  TaskStatus asking;
+  asking.gid = State().gid;
+  StartTaskStatusQuery(asking, [asked = asking.gid](const TaskStatus& status) {
+    platform::PostToUiThread([asked, status] { OnDownloadStatus(asked, status); });
+  });
 }
 
 }  // namespace zorvek

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "core/text_cut.h"
 #include "engine/engine_launch.h"
@@ -199,6 +201,36 @@ TEST_F(LostShareTest, EngineRestsWhileTheShareIsGoneAndTheDownloadFinishesOnceIt
   EXPECT_EQ(controls().Text("信息框_内容"), "已下载完成请您选择位置进行安装");
   EXPECT_TRUE(test::ReadFile(package) == content);
   EXPECT_FALSE(fs::exists(package + ".aria2"));
+  test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
+}
+
+// The engine answers nothing for a few seconds, as while it saves its
+// control file on a busy disk (it first flushes the package to the disk):
+// the progress tick does not wait for it, and the display follows once the
+// engine answers again.
+TEST_F(LostShareTest, TheProgressTickDoesNotWaitForAnEngineThatAnswersLate) {
+  StartEngine();
+  const pid_t engine = test::ProcessesRunning(env.AppData() + "datatemp/aria2c").at(0);
+  RangeFileServer server("pkg.bin", std::string(4 * 1048576, 'e'));
+  server.SetRate(256 * 1024);
+  ASSERT_TRUE(DownloadAQuarterOf4Mb(server.Url("/pkg.bin"), "慢答包.bin"));
+  controls().SetPeriod("时钟2", 0);
+  controls().SetPeriod("时钟1", 600000);  // running, but its ticks are the test's
+  controls().SetText("标签EX6", "");
+
+  constexpr auto kEngineSilent = std::chrono::seconds(5);
+  ASSERT_EQ(::kill(engine, SIGSTOP), 0);
+  std::thread answerAgain([&] {
+    std::this_thread::sleep_for(kEngineSilent);
+    ::kill(engine, SIGCONT);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  OnProgressTimer();
+  const auto tick = std::chrono::steady_clock::now() - start;
+  answerAgain.join();
+  EXPECT_LT(tick, kEngineSilent / 2);
+  EXPECT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos; }, 10000))
+      << controls().Text("标签EX6");
   test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
 }
 
