@@ -15,13 +15,16 @@
 #include "archiver/disk_writer.h"
 #include "archiver/entry_kind.h"
 #include "archiver/entry_name.h"
+#include "archiver/entry_path.h"
 #include "archiver/entry_refusal.h"
 #include "archiver/entry_selection.h"
 #include "archiver/file_landing.h"
 #include "archiver/made_links.h"
 #include "archiver/new_file_writer.h"
 #include "archiver/placement.h"
+#include "archiver/renamed_entries.h"
 #include "archiver/staged_file.h"
+#include "archiver/staged_link.h"
 #include "archiver/stream_check.h"
 #include "archiver/utf8_locale.h"
 #include "platform/native_text.h"
@@ -158,9 +161,13 @@ class Extraction {
     if (landing_.StreamCheckFailedSoFar()) return;
     archive_entry* entry = nullptr;
     int result = archive_read_next_header(reader_, &entry);
+    // The reader skips a damaged header, and what it announced, block by
+    // block up to the next good one: one error for the run.
+    const bool damaged = std::exchange(skippingDamagedHeader_, result == ARCHIVE_RETRY);
     if (result == ARCHIVE_EOF) {
       stopped_ = true;
     } else if (result == ARCHIVE_RETRY) {
+      if (!damaged) landing_.AddError(command_.archive + " : Headers Error : " + Gbk(ErrorOf(reader_)));
       return;
     } else if (result < ARCHIVE_WARN) {
       landing_.AddError(Gbk(ErrorOf(reader_)));
@@ -192,6 +199,7 @@ class Extraction {
     const fs::path& relative = place.relative;
     if (relative == ".") return;
     NoteFolders(relative, archive_entry_filetype(entry) == AE_IFDIR);
+    ToWhereItsTargetWasPlaced(entry);
     HardLinkTarget hardLink = TargetOfHardLink(folder_, entry, name);
     std::optional<std::string> refusal = hardLink.refusal;
     if (!refusal) refusal = SpecialFileRefusal(entry, hardLink.linked, name);
@@ -214,8 +222,9 @@ class Extraction {
     if (Stopped()) return;
     // Links and folders change what a folder's path leads to.
     if (!plainFile) stagingFolders_.clear();
-    // Only a complete new file may push the one on disk aside.
-    if (placement->moveExistingAside && !plainFile && !landing_.MoveExistingAside(placement->path)) return;
+    // Only a complete new file or link may push the one on disk aside.
+    const bool link = IsLink(entry);
+    if (placement->moveExistingAside && !plainFile && !link && !landing_.MoveExistingAside(placement->path)) return;
 
     progress_.sourceName = name;
     progress_.destinationName = placement->path.string();
@@ -225,12 +234,43 @@ class Extraction {
       aborted_ = true;
       return;
     }
+    std::optional<fs::path> placed;
     if (plainFile) {
-      WritePlainFile(entry, name, *placement);
-    } else if (WriteThroughWriter(entry, name, placement->path)) {
-      madeLinks_.Note(folder_, placement->path.lexically_relative(folder_), name);
+      placed = WritePlainFile(entry, name, *placement);
+    } else if (link) {
+      placed = MakeLink(entry, name, *placement);
+      if (placed) madeLinks_.Note(folder_, *placed, name);
+    } else {
+      WriteThroughWriter(entry, name, placement->path);
     }
+    if (placed) renamed_.Placed(relative, *placed);
     ++files_;
+  }
+
+  // A hard link names an entry before it: where this extraction placed it.
+  void ToWhereItsTargetWasPlaced(archive_entry* entry) {
+    const char* hardlink = archive_entry_hardlink_utf8(entry);
+    std::optional<fs::path> target = hardlink ? SafeEntryPath(hardlink) : std::nullopt;
+    if (!target) return;
+    fs::path placed = renamed_.PlaceOf(*target);
+    if (placed != *target) archive_entry_set_hardlink_utf8(entry, placed.c_str());
+  }
+
+  // Makes the link beside its place and gives it its name as files get
+  // theirs; where it went below the folder, nothing when it failed (told)
+  // or was skipped.
+  std::optional<fs::path> MakeLink(archive_entry* entry, const std::string& name, const Placement& placement) {
+    std::error_code error;
+    std::shared_ptr<StagingFolder> folder =
+        StagingFolder::Open(folder_, placement.path.parent_path().lexically_relative(folder_), error);
+    std::unique_ptr<StagedLink> link;
+    if (const char* hardlink = archive_entry_hardlink_utf8(entry); folder && hardlink) {
+      link = StagedLink::Hard(folder, folder_, fs::path(hardlink).lexically_relative(folder_), error);
+    } else if (folder) {
+      link = StagedLink::Symbolic(folder, archive_entry_symlink_utf8(entry), ModifiedOf(entry), error);
+    }
+    if (!link) return Failed(name, error);
+    return Below(landing_.PlaceLink(std::move(link), name, placement));
   }
 
   // The folders that the entry goes through and into (and makes, for a
@@ -243,21 +283,34 @@ class Extraction {
 
   // The data goes to a temporary file that takes the destination's name
   // only when it is whole: a failure leaves what stood there before.
-  void WritePlainFile(archive_entry* entry, const std::string& name, const Placement& placement) {
+  // Where the file goes below the folder; nothing when it failed (told) or
+  // was skipped.
+  std::optional<fs::path> WritePlainFile(archive_entry* entry, const std::string& name, const Placement& placement) {
     std::error_code error;
     std::shared_ptr<StagingFolder> folder = StagingFolderFor(placement.path.parent_path(), error);
     if (folder && WrittenAside(entry) && !placement.replace && !placement.moveExistingAside) {
-      return WriteAside(entry, name, placement, std::move(folder));
+      WriteAside(entry, name, placement, std::move(folder));
+      return Below(placement.path);
     }
     std::unique_ptr<StagedFile> file = folder ? StagedFile::Create(folder, archive_entry_perm(entry), error) : nullptr;
-    if (!file) return landing_.FileError(name, error);
+    if (!file) return Failed(name, error);
     bool whole = CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
       return file->Write(block, size, offset);
     });
-    if (!whole) return;
+    if (!whole) return std::nullopt;
     std::optional<std::int64_t> size = SizeOf(entry);
-    if ((error = file->Finish(size, ModifiedOf(entry)))) return landing_.FileError(name, error);
-    landing_.Place(std::move(file), name, placement, size.value_or(0));
+    if ((error = file->Finish(size, ModifiedOf(entry)))) return Failed(name, error);
+    return Below(landing_.Place(std::move(file), name, placement, size.value_or(0)));
+  }
+
+  std::optional<fs::path> Failed(const std::string& name, const std::error_code& error) {
+    landing_.FileError(name, error);
+    return std::nullopt;
+  }
+
+  // `path` (a place on disk) below the folder.
+  std::optional<fs::path> Below(const std::optional<fs::path>& path) const {
+    return path ? std::optional<fs::path>(path->lexically_relative(folder_)) : std::nullopt;
   }
 
   // Reads the whole file into memory and hands it to the writer's thread.
@@ -291,14 +344,13 @@ class Extraction {
     return folder;
   }
 
-  // Folders, links and hard links, which carry no data of their own but in
-  // rare tar forms; true when the entry was made.
-  bool WriteThroughWriter(archive_entry* entry, const std::string& name, const fs::path& destination) {
+  // Folders, which carry no data of their own but in rare tar forms.
+  void WriteThroughWriter(archive_entry* entry, const std::string& name, const fs::path& destination) {
     int result = writer_->Begin(entry, destination);
     if (result < ARCHIVE_WARN) {
       landing_.AddError(Gbk(name) + " : " + Gbk(writer_->error()));
       stopped_ = result == ARCHIVE_FATAL;
-      return false;
+      return;
     }
     if (archive_entry_size(entry) > 0) {
       CopyData(name, [&](const void* block, std::size_t size, la_int64_t offset) {
@@ -306,7 +358,6 @@ class Extraction {
       });
     }
     if (writer_->End() < ARCHIVE_WARN) landing_.AddError(Gbk(name) + " : " + Gbk(writer_->error()));
-    return true;
   }
 
   // A small new file in overwrite mode: its data is read here and it is
@@ -357,7 +408,11 @@ class Extraction {
   // Once every entry has landed, whatever the order of the entries: no link
   // made here leads out, and no temporary is left where entries went.
   void CleanUp() {
-    for (const MadeLinks::Removal& removal : madeLinks_.RemoveThoseLeadingOut(folder_)) {
+    // A link may come before its target, which may then take another name.
+    for (const MadeLinks::Outcome& failure : madeLinks_.PointAtRenamedTargets(folder_, renamed_)) {
+      landing_.FileError(failure.entry, failure.error);
+    }
+    for (const MadeLinks::Outcome& removal : madeLinks_.RemoveThoseLeadingOut(folder_)) {
       if (removal.error) {
         landing_.AddError(Gbk(removal.entry) + " : Dangerous link leads outside the folder and can not be removed : " +
                           Gbk(removal.error.message()));
@@ -396,6 +451,7 @@ class Extraction {
   fs::path folder_;
   std::optional<DiskWriter> writer_;  // made once the folder is ready
   MadeLinks madeLinks_;
+  RenamedEntries renamed_;
   FileLanding landing_;  // tells madeLinks_ of the links it moves aside
   // The folders that files went to lately, by path.
   std::map<fs::path, std::shared_ptr<StagingFolder>> stagingFolders_;
@@ -408,6 +464,7 @@ class Extraction {
   std::size_t entryIndex_ = 0;  // of the header being read, from 0
   bool aborted_ = false;
   bool stopped_ = false;  // by the reader or the writer
+  bool skippingDamagedHeader_ = false;
 };
 
 }  // namespace

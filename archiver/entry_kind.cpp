@@ -12,6 +12,11 @@ bool IsPlainFile(archive_entry* entry) {
          archive_entry_hardlink_utf8(entry) == nullptr;
 }
 
+bool IsLink(archive_entry* entry) {
+  return archive_entry_filetype(entry) == AE_IFLNK || archive_entry_hardlink(entry) != nullptr ||
+         archive_entry_hardlink_utf8(entry) != nullptr;
+}
+
 void TakeHardLinkWithDataAsFile(archive_entry* entry) {
   if (archive_entry_hardlink(entry) == nullptr || !archive_entry_size_is_set(entry) || archive_entry_size(entry) <= 0) {
     return;

@@ -12,9 +12,12 @@ namespace zorvek::archiver {
 // A file with data, counted in the whole of the progress.
 bool IsCountedFile(archive_entry* entry);
 
-// A file with data of its own: written through a temporary file. Hard links
-// and everything else go through libarchive's writer.
+// A file with data of its own: written through a temporary file.
 bool IsPlainFile(archive_entry* entry);
+
+// A symbolic or hard link: made beside its place and renamed there. Folders
+// go through libarchive's writer.
+bool IsLink(archive_entry* entry);
 
 // A pax hard link may carry data of its own. Written as a link, the data
 // would go into the file that the link names, past the overwrite mode and

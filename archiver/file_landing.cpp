@@ -23,26 +23,53 @@ void FileLanding::FileError(const std::string& entry, const std::error_code& err
   AddError(Gbk(entry) + " : " + Gbk(error.message()));
 }
 
-void FileLanding::Place(std::unique_ptr<StagedFile> file, const std::string& entry, Placement placement,
-                        std::int64_t size) {
+// Takes the place of `placement` for `staged` (a file or a link) unless
+// `overExisting`, asked first, answers for a place over what stands there:
+// a name that something took meanwhile is met again as the mode says. The
+// path taken; nothing when it failed (told) or was skipped.
+template <typename Staged, typename OverExisting>
+std::optional<fs::path> FileLanding::TakePlace(Staged& staged, const std::string& entry, Placement placement,
+                                               OverExisting overExisting) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (placement.replace) return AddReplacement(std::move(file), placement.path, entry, size, false);
-    // Data whose check has not passed pushes no old file from its name, and
-    // no file goes before one that waits for the same place.
-    if (placement.moveExistingAside && (AwaitingStreamCheck() || replacements_->Holds(placement.path))) {
-      return AddReplacement(std::move(file), placement.path, entry, size, true);
-    }
-    if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return;
-    std::error_code error = file->PlaceNew(placement.path.filename().string());
+    if (std::optional<std::optional<fs::path>> taken = overExisting(placement)) return *taken;
+    if (placement.moveExistingAside && !MoveExistingAside(placement.path)) return std::nullopt;
+    std::error_code error = staged.PlaceNew(placement.path.filename().string());
+    if (!error) return placement.path;
     if (error != std::errc::file_exists) {
-      if (error) FileError(entry, error);
-      return;
+      FileError(entry, error);
+      return std::nullopt;
     }
     std::optional<Placement> again = PlacementOverExisting(placement.path, mode_);
-    if (!again) return;
+    if (!again) return std::nullopt;
     placement = *again;
   }
   FileError(entry, std::make_error_code(std::errc::file_exists));
+  return std::nullopt;
+}
+
+std::optional<fs::path> FileLanding::Place(std::unique_ptr<StagedFile> file, const std::string& entry,
+                                           Placement placement, std::int64_t size) {
+  return TakePlace(*file, entry, placement, [&](const Placement& place) -> std::optional<std::optional<fs::path>> {
+    if (place.replace) return AddReplacement(std::move(file), place.path, entry, size, false);
+    // Data whose check has not passed pushes no old file from its name, and
+    // no file goes before one that waits for the same place.
+    if (place.moveExistingAside && (AwaitingStreamCheck() || replacements_->Holds(place.path))) {
+      return AddReplacement(std::move(file), place.path, entry, size, true);
+    }
+    return std::nullopt;
+  });
+}
+
+std::optional<fs::path> FileLanding::PlaceLink(std::unique_ptr<StagedLink> link, const std::string& entry,
+                                               Placement placement) {
+  return TakePlace(*link, entry, placement, [&](const Placement& place) -> std::optional<std::optional<fs::path>> {
+    // What stands there goes only for data whose check has passed.
+    if ((place.replace || place.moveExistingAside) && !StreamCheckPassed()) return std::optional<fs::path>();
+    if (!place.replace) return std::nullopt;
+    std::error_code error = link->Replace(place.path.filename().string());
+    if (error) FileError(entry, error);
+    return error ? std::nullopt : std::optional<fs::path>(place.path);
+  });
 }
 
 void FileLanding::PlaceAside(NewFile file) {
@@ -98,12 +125,16 @@ void FileLanding::SettleNewFile(PlacedFile& placed) {
 
 // A file that replaces another waits for its batch, and while the check
 // of a compressed stream has not passed, for that check too.
-void FileLanding::AddReplacement(std::unique_ptr<StagedFile> file, const fs::path& path, const std::string& entry,
-                                 std::int64_t size, bool moveOldAside) {
+std::optional<fs::path> FileLanding::AddReplacement(std::unique_ptr<StagedFile> file, const fs::path& path,
+                                                    const std::string& entry, std::int64_t size, bool moveOldAside) {
   std::optional<ReplacementBatch::Failure> failure =
       replacements_->Add(std::move(file), path, entry, static_cast<std::uint64_t>(size), messageOrder_, moveOldAside);
-  if (failure) return FileError(failure->entry, failure->error);
+  if (failure) {
+    FileError(failure->entry, failure->error);
+    return std::nullopt;
+  }
   PlaceReplacementsWhenFull();
+  return path;
 }
 
 void FileLanding::PlaceReplacementsWhenFull() {

@@ -29,6 +29,7 @@
 #include "archiver/placement.h"
 #include "archiver/replacement_batch.h"
 #include "archiver/staged_file.h"
+#include "archiver/staged_link.h"
 #include "archiver/stream_check.h"
 
 namespace zorvek::archiver {
@@ -55,7 +56,14 @@ class FileLanding {
   // Gives `file`, whole, of the entry `entry` its place as `placement`
   // says. What stands at the name decides, at the moment the name is
   // taken: a file that appeared meanwhile is met as the overwrite mode says.
-  void Place(std::unique_ptr<StagedFile> file, const std::string& entry, Placement placement, std::int64_t size);
+  // The path that the file takes (once its batch lands, for one that waits
+  // to replace another); nothing when it failed (told) or was skipped.
+  std::optional<std::filesystem::path> Place(std::unique_ptr<StagedFile> file, const std::string& entry,
+                                             Placement placement, std::int64_t size);
+  // The same for a link, which replaces what stands there, or pushes it
+  // aside, at once.
+  std::optional<std::filesystem::path> PlaceLink(std::unique_ptr<StagedLink> link, const std::string& entry,
+                                                 Placement placement);
   // Hands a small new file of the entry at hand, read whole, to the
   // writer's threads; it is named there.
   void PlaceAside(NewFile file);
@@ -90,8 +98,12 @@ class FileLanding {
   void Finish(bool aborted);
 
  private:
-  void AddReplacement(std::unique_ptr<StagedFile> file, const std::filesystem::path& path, const std::string& entry,
-                      std::int64_t size, bool moveOldAside);
+  std::optional<std::filesystem::path> AddReplacement(std::unique_ptr<StagedFile> file,
+                                                      const std::filesystem::path& path, const std::string& entry,
+                                                      std::int64_t size, bool moveOldAside);
+  template <typename Staged, typename OverExisting>
+  std::optional<std::filesystem::path> TakePlace(Staged& staged, const std::string& entry, Placement placement,
+                                                 OverExisting overExisting);
   void PlaceReplacementsWhenFull();
   void StreamCheckFailed();
   void AddErrorOf(std::size_t order, const std::string& text);

@@ -31,7 +31,7 @@ fs::path Joined(const fs::path& root, const std::vector<fs::path>& steps) {
 
 }  // namespace
 
-bool ResolvesInsideOnDisk(const fs::path& root, const fs::path& relative) {
+std::optional<fs::path> ResolvedOnDisk(const fs::path& root, const fs::path& relative) {
   std::deque<fs::path> pending(relative.begin(), relative.end());
   std::vector<fs::path> steps;  // where the walk stands, below `root`
   int links = 0;
@@ -40,27 +40,31 @@ bool ResolvesInsideOnDisk(const fs::path& root, const fs::path& relative) {
     pending.pop_front();
     if (step.empty() || step == ".") continue;
     if (step == "..") {
-      if (steps.empty()) return false;
+      if (steps.empty()) return std::nullopt;
       steps.pop_back();
       continue;
     }
     steps.push_back(step);
     fs::path here = Joined(root, steps);
     if (!IsSymlink(here)) continue;
-    if (++links > kMaxLinks) return false;
+    if (++links > kMaxLinks) return std::nullopt;
     std::error_code error;
     fs::path target = fs::read_symlink(here, error);
-    if (error) return false;
+    if (error) return std::nullopt;
     steps.pop_back();
     if (target.is_absolute()) {
       fs::path inside = target.lexically_normal().lexically_relative(root);
-      if (inside.empty() || *inside.begin() == "..") return false;
+      if (inside.empty() || *inside.begin() == "..") return std::nullopt;
       steps.clear();
       target = inside;
     }
     pending.insert(pending.begin(), target.begin(), target.end());
   }
-  return true;
+  return Joined(fs::path(), steps);
+}
+
+bool ResolvesInsideOnDisk(const fs::path& root, const fs::path& relative) {
+  return ResolvedOnDisk(root, relative).has_value();
 }
 
 std::optional<fs::path> FirstLinkOnTheWay(const fs::path& root, const fs::path& relative) {

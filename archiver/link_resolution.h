@@ -10,6 +10,13 @@
 
 namespace zorvek::archiver {
 
+// Where `relative` (a path below `root`, which must be canonical) leads
+// once every symbolic link met on the way is followed as the system would:
+// a path below `root` (empty for the root itself), or nothing when the way
+// leaves it. Steps that do not exist yet are taken as written.
+std::optional<std::filesystem::path> ResolvedOnDisk(const std::filesystem::path& root,
+                                                    const std::filesystem::path& relative);
+
 // True when `relative` (a path below `root`, which must be canonical)
 // stays inside `root` step by step, following every symbolic link met on
 // the way as the system would. Steps that do not exist yet are taken as

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "archiver/renamed_entries.h"
+
 namespace zorvek::archiver {
 
 class MadeLinks {
@@ -21,21 +23,27 @@ class MadeLinks {
   // The link at `from` was moved aside to `to`.
   void Moved(const std::filesystem::path& from, const std::filesystem::path& to);
 
-  struct Removal {
+  struct Outcome {
     std::string entry;
-    std::error_code error;  // set when the link could not be removed
+    std::error_code error;  // set when the link could not be changed
   };
+
+  // Points every noted link that still stands as it was made, and whose
+  // target was placed under another name, at that name (a new link renamed
+  // over it); the links that could not be changed.
+  std::vector<Outcome> PointAtRenamedTargets(const std::filesystem::path& root, const RenamedEntries& renamed);
 
   // Removes every noted link that still stands as it was made and leads
   // outside `root` (canonical), again until none does; a link that another
   // entry replaced since is no longer this extraction's to judge.
-  std::vector<Removal> RemoveThoseLeadingOut(const std::filesystem::path& root);
+  std::vector<Outcome> RemoveThoseLeadingOut(const std::filesystem::path& root);
 
  private:
   struct Made {
     std::string entry;
     std::filesystem::path target;
   };
+  static bool StandsAsMade(const std::filesystem::path& root, const std::filesystem::path& relative, const Made& made);
   std::map<std::filesystem::path, Made> links_;  // by path below the root
 };
 

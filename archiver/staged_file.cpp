@@ -90,10 +90,13 @@ std::vector<std::string> NamesIn(int folder) {
 }
 
 // Removes the temporary `name` in `folder` when it is a plain file that no
-// process holds. Only plain files are opened: opening a device can act on it.
+// process holds, or a link (which nobody holds). Only plain files are
+// opened: opening a device can act on it.
 void RemoveWhenUnheld(int folder, const std::string& name) {
   struct stat before {};
-  if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode)) return;
+  if (::fstatat(folder, name.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (S_ISLNK(before.st_mode)) ::unlinkat(folder, name.c_str(), 0);
+  if (!S_ISREG(before.st_mode)) return;
   int file = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (file < 0) return;
   struct stat opened {};
@@ -104,8 +107,8 @@ void RemoveWhenUnheld(int folder, const std::string& name) {
   ::close(file);
 }
 
-// Gives the named temporary `from` the name `to` unless something carries
-// it already (file_exists then).
+}  // namespace
+
 std::error_code RenameNoReplace(int folder, const std::string& from, const std::string& to) {
   if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return {};
   if (errno != EINVAL && errno != ENOSYS) return LastError();
@@ -122,13 +125,19 @@ std::error_code RenameNoReplace(int folder, const std::string& from, const std::
   return {};
 }
 
-}  // namespace
-
 void ForceNamedTemporaries(bool force) { forceNamed = force; }
 
 std::shared_ptr<StagingFolder> StagingFolder::Open(const fs::path& root, const fs::path& relative,
                                                    std::error_code& error) {
-  int folder = OpenFolder(root, relative, true);
+  return Held(OpenFolder(root, relative, true), error);
+}
+
+std::shared_ptr<StagingFolder> StagingFolder::Find(const fs::path& root, const fs::path& relative,
+                                                   std::error_code& error) {
+  return Held(OpenFolder(root, relative, false), error);
+}
+
+std::shared_ptr<StagingFolder> StagingFolder::Held(int folder, std::error_code& error) {
   if (folder < 0) {
     error = LastError();
     return nullptr;

@@ -6,10 +6,11 @@
 // name at all until it is linked in, so a kill leaves nothing and no other
 // program can meet it. Elsewhere, and while a file waits to be renamed over
 // an existing one (kept closed, see KeepUnderTemporaryName), the temporary
-// carries a name that says which process made it (boot, process namespace,
-// process id and start time): the next extraction removes such a file only
-// once that process is gone, and never a file whose name does not prove a
-// dead owner, whatever it looks like.
+// carries a name that says which process made it (machine, boot, process
+// namespace, process id and start time): the next extraction removes such a
+// file once that process is gone (also when an earlier boot of the machine
+// made it), and never a file whose name does not prove a dead owner,
+// whatever it looks like.
 #pragma once
 
 #include <sys/stat.h>
@@ -34,6 +35,9 @@ class StagingFolder {
   // no step is ever reached through a symbolic link.
   static std::shared_ptr<StagingFolder> Open(const std::filesystem::path& root, const std::filesystem::path& relative,
                                              std::error_code& error);
+  // The same folder as it stands, nothing made.
+  static std::shared_ptr<StagingFolder> Find(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                             std::error_code& error);
   ~StagingFolder();
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
@@ -41,6 +45,8 @@ class StagingFolder {
 
  private:
   explicit StagingFolder(int fd) : fd_(fd) {}
+  // The folder open as `folder`, or nothing with errno in `error` (-1).
+  static std::shared_ptr<StagingFolder> Held(int folder, std::error_code& error);
   int fd_;
 };
 
@@ -87,6 +93,11 @@ class StagedFile {
   std::int64_t end_ = 0;       // of the data written
   bool placed_ = false;
 };
+
+// Gives `from` in `folder` the name `to` unless something carries it
+// already (file_exists then), also where the file system cannot refuse to
+// replace within a rename.
+std::error_code RenameNoReplace(int folder, const std::string& from, const std::string& to);
 
 // Test seam: every file goes through a named temporary, as on a file
 // system that has no anonymous files.

@@ -23,13 +23,33 @@ std::string FirstLine(const std::string& path) {
   return line;
 }
 
-std::string BootId() {
+// Lower-case hexadecimal, as the boot id and the counter are written.
+bool IsHex(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The 32 hexadecimal digits of a machine or boot id.
+bool IsId(std::string_view text) { return text.size() == 32 && IsHex(text); }
+
+// The id in the first line of `path` without its dashes; empty when the
+// file holds no id.
+std::string IdIn(const std::string& path) {
   std::string id;
-  for (char c : FirstLine("/proc/sys/kernel/random/boot_id")) {
+  for (char c : FirstLine(path)) {
     if (c != '-') id.push_back(c);
   }
-  return id;
+  return IsId(id) ? id : "";
 }
+
+std::string BootId() { return IdIn("/proc/sys/kernel/random/boot_id"); }
+
+std::string MachineId() {
+  std::string id = IdIn("/etc/machine-id");
+  return id.empty() ? IdIn("/var/lib/dbus/machine-id") : id;
+}
+
+// Written for a machine without an id: no machine's id reads so.
+constexpr std::string_view kUnknownMachine = "00000000000000000000000000000000";
 
 // The number in "pid:[4026531836]".
 std::string PidNamespace() {
@@ -58,12 +78,8 @@ bool IsDecimal(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Lower-case hexadecimal, as the boot id and the counter are written.
-bool IsHex(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
 struct Maker {
+  std::string machine;
   std::string boot;
   std::string pidNamespace;
   pid_t pid = 0;
@@ -75,7 +91,7 @@ Maker ThisProcess() {
   static std::mutex guard;
   static Maker maker;
   std::lock_guard<std::mutex> lock(guard);
-  if (maker.pid != ::getpid()) maker = Maker{BootId(), PidNamespace(), ::getpid(), StartTime(::getpid())};
+  if (maker.pid != ::getpid()) maker = Maker{MachineId(), BootId(), PidNamespace(), ::getpid(), StartTime(::getpid())};
   return maker;
 }
 
@@ -96,26 +112,31 @@ std::string NewTemporaryName() {
   Maker maker = ThisProcess();
   char count[16];
   std::snprintf(count, sizeof count, "%x", counter.fetch_add(1));
-  return std::string(kPrefix) + maker.boot + "." + maker.pidNamespace + "." + std::to_string(maker.pid) + "." +
-         maker.start + "." + count;
+  std::string machine = maker.machine.empty() ? std::string(kUnknownMachine) : maker.machine;
+  return std::string(kPrefix) + machine + "." + maker.boot + "." + maker.pidNamespace + "." +
+         std::to_string(maker.pid) + "." + maker.start + "." + count;
 }
 
 bool NamesTemporaryOfAGoneProcess(std::string_view name) {
   if (name.substr(0, kPrefix.size()) != kPrefix) return false;
   std::vector<std::string_view> parts = Split(name.substr(kPrefix.size()), '.');
-  if (parts.size() != 5) return false;
-  // Boot id, namespace, process id, start time, counter.
-  if (!IsHex(parts[0]) || !IsDecimal(parts[1]) || !IsDecimal(parts[2]) || !IsDecimal(parts[3]) || !IsHex(parts[4])) {
+  if (parts.size() != 6) return false;
+  // Machine id, boot id, namespace, process id, start time, counter.
+  if (!IsId(parts[0]) || !IsId(parts[1]) || !IsDecimal(parts[2]) || !IsDecimal(parts[3]) || !IsDecimal(parts[4]) ||
+      !IsHex(parts[5])) {
     return false;
   }
   Maker self = ThisProcess();
-  // Without a boot id, a namespace or a start time of its own, this process
-  // cannot tell whether another one is gone.
-  if (self.boot.empty() || self.pidNamespace.empty() || self.start.empty()) return false;
-  if (parts[0] != self.boot || parts[1] != self.pidNamespace) return false;
-  if (parts[2].size() > 9) return false;
-  pid_t pid = static_cast<pid_t>(std::stol(std::string(parts[2])));
-  return StartTime(pid) != parts[3];
+  if (self.boot.empty()) return false;
+  // No process of an earlier boot of this machine runs. Another machine's
+  // (on a shared folder) may well run.
+  if (parts[1] != self.boot) return !self.machine.empty() && parts[0] == self.machine;
+  // Without a namespace or a start time of its own, this process cannot
+  // tell whether another one of this boot is gone.
+  if (self.pidNamespace.empty() || self.start.empty() || parts[2] != self.pidNamespace) return false;
+  if (parts[3].size() > 9) return false;
+  pid_t pid = static_cast<pid_t>(std::stol(std::string(parts[3])));
+  return StartTime(pid) != parts[4];
 }
 
 }  // namespace zorvek::archiver

@@ -7,40 +7,44 @@
 # Everything runs on loopback, in a throw-away folder removed at the end.
 #
 #   bash bench/run.sh            full run (1 GiB download, 300 MiB archives, 5 rounds)
-#   bash bench/run.sh --quick    a few minutes (smaller files, 3 rounds)
+#   bash bench/run.sh --quick    within 5 minutes (smaller files, 3 rounds)
 #
 #   ZORVEK_BENCH_ONLY=download|extraction|compressed|zipnames|startup   runs one group alone
 #   ZORVEK_BENCH_CONF=FILE   the engine runs with this aria2.conf in place of
 #                            the shipped one (to try a setting before shipping it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each note tells the seconds since the run began, so that a log shows
+# where the time of a run goes.
+BENCH_START=$(date +%s)
+note() { echo "bench: [$(($(date +%s) - BENCH_START)) s] $*" >&2; }
 BUILD_DIR=${BUILD_DIR:-build}
 
 QUICK=0
 [ "${1:-}" = "--quick" ] && QUICK=1
+# Small files from a tar into an empty folder (MANY_FILES), and a tree
+# installed again over itself (OVER_FILES: every file replaced, so every old
+# file must survive a crash until its new one is on the disk). Before each
+# timed extraction (and between the two of an installation over a tree):
+# sync, then SETTLE_SECONDS. nginx's limit_rate per connection in the capped
+# runs is CAP_KIB; the engine opens up to 16 connections to one server, one
+# per 10 MiB (min-split-size) of the file, so the capped file is a multiple
+# of 160 MiB; curl gets one connection and CURL_CAP_SECONDS.
 if [ "$QUICK" = 1 ]; then
+  # Within 5 minutes on a quiet 8-core machine; every figure of the full
+  # run, of smaller cases.
   ROUNDS=3 DOWNLOAD_MIB=512 CAPPED_MIB=160 MIXED_MIB=64 SMALL_FILES=4000 TICKS=200
+  MANY_FILES=20000 OVER_FILES=3000 SETTLE_SECONDS=1 CURL_CAP_SECONDS=5
   # Compressed tars: small trees on tmpfs alone.
-  PACKED_FILES=4000 PACKED_ON="tmpfs" PACKED_MIXED=0
+  PACKED_FILES=3000 PACKED_ON="tmpfs" PACKED_MIXED=0
 else
   ROUNDS=5 DOWNLOAD_MIB=1024 CAPPED_MIB=320 MIXED_MIB=300 SMALL_FILES=20000 TICKS=500
+  MANY_FILES=100000 OVER_FILES=10000 SETTLE_SECONDS=2 CURL_CAP_SECONDS=10
   # Compressed tars: small trees on tmpfs and on the disk, and the mixed
   # tree as a tar.xz on the disk.
   PACKED_FILES=10000 PACKED_ON="tmpfs disk" PACKED_MIXED=1
 fi
-# Small files from a tar into an empty folder, and a tree installed again
-# over itself (every file replaced, so every old file must survive a crash
-# until its new one is on the disk).
-MANY_FILES=100000 OVER_FILES=10000
-# Before each timed extraction (and between the two of an installation over
-# a tree): sync, then this pause.
-SETTLE_SECONDS=2
-# nginx's limit_rate per connection in the capped runs. The engine opens up
-# to 16 connections to one server, one per 10 MiB (min-split-size) of the
-# file, so the capped file is a multiple of 160 MiB; curl gets one
-# connection and CURL_CAP_SECONDS.
 CAP_KIB=1024
-CURL_CAP_SECONDS=10
 # Entries of the zips whose names do not decode, one zip each.
 ZIP_NAME_COUNTS="2000 8000 16000"
 
@@ -61,8 +65,12 @@ install_bench_tools() {
 
 install_bench_tools
 cmake -S . -B "$BUILD_DIR" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target zorvek_bench >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target zorvek_bench zorvek_netlink_refusal >/dev/null
 BENCH=$(realpath "$BUILD_DIR/bench/zorvek_bench")
+# Loaded into a run of the tick as a policy that refuses the kernel's socket
+# query would: the port check then reads /proc.
+NETLINK_REFUSAL=$(realpath "$BUILD_DIR/tests/support/libzorvek_netlink_refusal.so")
+note "tools installed and zorvek_bench built"
 export QT_QPA_PLATFORM=offscreen
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorvek-bench-XXXXXX")
@@ -77,7 +85,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-note() { echo "bench: $*" >&2; }
 now() { date +%s.%N; }
 since() { python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.4f}')" "$1" "$(now)"; }
 ratio() { python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2]):.4f}')" "$1" "$2"; }
@@ -186,8 +193,16 @@ bench_download() {
     need "the progress tick (round $round)" "$(echo "$out" | field p50_us)"
     record tick.p50_us "$(echo "$out" | field p50_us)"
     record tick.p99_us "$(echo "$out" | field p99_us)"
+    record tick.query_p50_us "$(echo "$out" | field query_p50_us)"
+    record tick.query_p99_us "$(echo "$out" | field query_p99_us)"
     record tick.check_p50_us "$(echo "$out" | field check_p50_us)"
     record tick.check_p99_us "$(echo "$out" | field check_p99_us)"
+    out=$(LD_PRELOAD="$NETLINK_REFUSAL" ZORVEK_NETLINK_REFUSAL=eperm "$BENCH" tick "$capped_url" "$WORK/tick" "$TICKS") ||
+      true
+    rm -rf "$WORK/tick"
+    need "the progress tick where the socket query is refused (round $round)" "$(echo "$out" | field check_p50_us)"
+    record tick.refused_check_p50_us "$(echo "$out" | field check_p50_us)"
+    record tick.refused_check_p99_us "$(echo "$out" | field check_p99_us)"
   done
   kill "$NGINX_PID" 2>/dev/null || true
   wait "$NGINX_PID" 2>/dev/null || true
@@ -268,7 +283,8 @@ run_extraction() {
 # archiver goes first in odd rounds and last in even ones, so that neither
 # side always meets the machine as the other left it.
 compare() {
-  local key=$1 archive=$2 mode=$3 mine="" tool
+  local key=$1 archive=$2 mode=$3 mine="" tool began
+  began=$(date +%s)
   shift 3
   [ "$mode" = over ] || mode=""
   local -A theirs=()
@@ -283,6 +299,7 @@ compare() {
   case $key in mixed.*) rm -rf "$TREES" ;; esac
   for tool in "$@"; do record "extract.$key.over_$tool" "$(ratio "$mine" "${theirs[$tool]}")"; done
   record "extract.$key.archiver_s" "$mine"
+  note "  $key took $(($(date +%s) - began)) s"
 }
 
 # Trees of many files are removed only once the group ends (see extract_once).
@@ -474,10 +491,14 @@ for count in zip_name_counts.split():
         (f"zipnames.{count}.decodable_s", "  decodable names, seconds"),
     ]
 rows += [
-    ("tick.p50_us", "progress tick (status query + texts) p50, us"),
-    ("tick.p99_us", "progress tick p99, us"),
-    ("tick.check_p50_us", "  of which the engine-port owner check p50, us"),
+    ("tick.p50_us", "progress tick, the window's thread waits (ask, texts, control-file copy) p50, us"),
+    ("tick.p99_us", "progress tick, the window's thread waits p99, us"),
+    ("tick.query_p50_us", "  status query on its own thread p50, us"),
+    ("tick.query_p99_us", "  status query on its own thread p99, us"),
+    ("tick.check_p50_us", "  the engine-port owner check before each query p50, us"),
     ("tick.check_p99_us", "  engine-port owner check p99, us"),
+    ("tick.refused_check_p50_us", "  the check where the socket query is refused (/proc) p50, us"),
+    ("tick.refused_check_p99_us", "  the check where the socket query is refused (/proc) p99, us"),
     ("startup.ms", "start-up to an idle main window, ms"),
 ]
 width = max(len(label) for _, label in rows)

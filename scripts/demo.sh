@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The whole road on a machine without the internet: installs what is needed
-# and builds (as run.sh does), makes a sample package, starts local
-# stand-ins for the online services on loopback and runs the program routed
-# to them, in a throw-away folder. Click 开始安装, 开始下载, watch the
-# progress and the installation, then 立即体验. When the program ends the
-# stand-ins stop and the folder is removed (ZORVEK_DEMO_KEEP=1 keeps it).
+# and builds the program and the stand-ins (not the tests), makes a sample
+# package, starts local stand-ins for the online services on loopback and
+# runs the program routed to them, in a throw-away folder. Click 开始安装,
+# 开始下载, watch the progress and the installation, then 立即体验. When the
+# program ends the stand-ins stop and the folder is removed
+# (ZORVEK_DEMO_KEEP=1 keeps it).
 # It refuses to start while another program holds the engine's port, and
 # what the program would open in a web browser is only told on the terminal.
 #
@@ -77,7 +78,8 @@ check_engine_port() {
 
 check_engine_port
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# Only what the demo runs: the program and the stand-ins, not the tests.
+BUILD_TARGETS="zorvek zorvek_standins" bash scripts/build.sh
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorvek-demo-XXXXXX")
 STANDINS_PID=""

@@ -23,6 +23,9 @@ PACKAGES=(
   liblzma-dev libzstd-dev libbz2-dev
   # compressed test archives (tar.zst)
   zstd
+  # disk images without links for the archiver's tests (exFAT, FAT; the FUSE
+  # drivers where the kernel has none)
+  exfatprogs exfat-fuse dosfstools fusefat
   # crypto
   libssl-dev
   # tests

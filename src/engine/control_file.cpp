@@ -29,13 +29,14 @@ class ControlFileReader {
     at_ += count;
     return value;
   }
-  // A 32-bit length, then that many bytes, which must be `expected` long.
-  std::optional<std::string_view> Bitfield(std::uint64_t expected) {
+  // A 32-bit length, then that many bytes, which must be `expected` long;
+  // where they begin.
+  std::optional<std::size_t> Bitfield(std::uint64_t expected) {
     std::optional<std::uint64_t> length = Number(4);
     if (!length || *length != expected || bytes_.size() - at_ < expected) return std::nullopt;
-    std::string_view bits = bytes_.substr(at_, expected);
+    const std::size_t start = at_;
     at_ += expected;
-    return bits;
+    return start;
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
 
@@ -47,25 +48,37 @@ class ControlFileReader {
 // Bytes of a bitfield of `bits` bits.
 std::uint64_t BitfieldBytes(std::uint64_t bits) { return (bits + 7) / 8; }
 
-bool BitSet(std::string_view bits, std::uint64_t index) {
-  return (static_cast<unsigned char>(bits[index / 8]) >> (7 - index % 8)) & 1;
-}
-
-// The bytes that the set bits of `bits` stand for: `count` parts of `unit`
-// bytes each, the last one holding what is left of `length`.
-std::uint64_t MarkedBytes(std::string_view bits, std::uint64_t count, std::uint64_t unit, std::uint64_t length) {
-  std::uint64_t marked = 0;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    if (BitSet(bits, i)) marked += i + 1 == count ? length - i * unit : unit;
-  }
-  return marked;
-}
-
 constexpr std::uint64_t kBlockLength = 16 * 1024;
 
-}  // namespace
+// A part of the package that the control file records as written, and the
+// bit that records it.
+struct RecordedPart {
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  std::size_t byte = 0;  // in the control file
+  unsigned char mask = 0;
+};
 
-std::optional<std::uint64_t> ControlFileRecordedBytes(std::string_view bytes) {
+// Calls `part` for each set bit of the bitfield at `start` of `count`
+// parts of `unit` bytes from `offset`, the last holding what is left of
+// `length`.
+template <typename Part>
+void ForEachSetBit(std::string_view bytes, std::size_t start, std::uint64_t count, std::uint64_t offset,
+                   std::uint64_t unit, std::uint64_t length, Part& part) {
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::size_t byte = start + static_cast<std::size_t>(i / 8);
+    const auto mask = static_cast<unsigned char>(0x80u >> (i % 8));
+    if ((static_cast<unsigned char>(bytes[byte]) & mask) == 0) continue;
+    part(RecordedPart{offset + i * unit, i + 1 == count ? length - i * unit : unit, byte, mask});
+  }
+}
+
+// Walks a whole control file of a plain download and calls `part` for its
+// finished pieces and the written blocks of its pieces under way (16 KiB
+// each, the last ones of a piece and of the package shorter); false when
+// the file is not whole.
+template <typename Part>
+bool ForEachRecordedPart(std::string_view bytes, Part part) {
   ControlFileReader reader(bytes);
   std::optional<std::uint64_t> version = reader.Number(kVersionBytes);
   reader.Number(4);  // extension flags
@@ -75,28 +88,46 @@ std::optional<std::uint64_t> ControlFileRecordedBytes(std::string_view bytes) {
   std::optional<std::uint64_t> uploaded = reader.Number(8);
   if (!version || *version != 1 || !infoHashLength || *infoHashLength != 0 || !pieceLength || *pieceLength == 0 ||
       !total || !uploaded) {
-    return std::nullopt;
+    return false;
   }
   const std::uint64_t pieces = (*total + *pieceLength - 1) / *pieceLength;
-  std::optional<std::string_view> finished = reader.Bitfield(BitfieldBytes(pieces));
-  if (!finished) return std::nullopt;
-  std::uint64_t recorded = MarkedBytes(*finished, pieces, *pieceLength, *total);
+  std::optional<std::size_t> finished = reader.Bitfield(BitfieldBytes(pieces));
+  if (!finished) return false;
+  ForEachSetBit(bytes, *finished, pieces, 0, *pieceLength, *total, part);
   std::optional<std::uint64_t> underWay = reader.Number(4);
-  if (!underWay || *underWay > pieces) return std::nullopt;
+  if (!underWay || *underWay > pieces) return false;
   for (std::uint64_t i = 0; i < *underWay; ++i) {
     std::optional<std::uint64_t> index = reader.Number(4);
     std::optional<std::uint64_t> length = reader.Number(4);
-    if (!index || *index >= pieces || !length || *length == 0 || *length > *pieceLength) return std::nullopt;
+    if (!index || *index >= pieces || !length || *length == 0 || *length > *pieceLength) return false;
     const std::uint64_t blocks = (*length + kBlockLength - 1) / kBlockLength;
-    std::optional<std::string_view> written = reader.Bitfield(BitfieldBytes(blocks));
-    if (!written) return std::nullopt;
-    recorded += MarkedBytes(*written, blocks, kBlockLength, *length);
+    std::optional<std::size_t> written = reader.Bitfield(BitfieldBytes(blocks));
+    if (!written) return false;
+    ForEachSetBit(bytes, *written, blocks, *index * *pieceLength, kBlockLength, *length, part);
   }
-  if (!reader.AtEnd()) return std::nullopt;
+  return reader.AtEnd();
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ControlFileRecordedBytes(std::string_view bytes) {
+  std::uint64_t recorded = 0;
+  if (!ForEachRecordedPart(bytes, [&recorded](const RecordedPart& part) { recorded += part.length; })) {
+    return std::nullopt;
+  }
   return recorded;
 }
 
 bool IsWholeControlFile(std::string_view bytes) { return ControlFileRecordedBytes(bytes).has_value(); }
+
+std::optional<std::string> ControlFileKeeping(std::string_view bytes, const PartTest& keep) {
+  std::string kept(bytes);
+  const bool whole = ForEachRecordedPart(bytes, [&](const RecordedPart& part) {
+    if (!keep(part.offset, part.length)) kept[part.byte] = static_cast<char>(kept[part.byte] & ~part.mask);
+  });
+  if (!whole) return std::nullopt;
+  return kept;
+}
 
 std::optional<std::uint64_t> ControlFileLength(const Text& controlPath) {
   std::optional<std::string> head = platform::ReadFileStart(controlPath, kLengthOffset + kLengthBytes);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/text.h"
@@ -22,6 +24,15 @@ std::optional<std::uint64_t> ControlFileLength(const Text& controlPath);
 // its length and the bitfield of its blocks, and nothing after them. An
 // engine whose save met a full disk leaves an empty or cut-off file.
 bool IsWholeControlFile(std::string_view bytes);
+
+// Whether the package holds the `length` bytes at `offset`.
+using PartTest = std::function<bool(std::uint64_t offset, std::uint64_t length)>;
+
+// A whole control file with every part that it records as written (a
+// finished piece, a written block of a piece under way) taken out where
+// `keep` says no: the engine then fetches that part again. Empty when the
+// file is not whole.
+std::optional<std::string> ControlFileKeeping(std::string_view bytes, const PartTest& keep);
 
 // The bytes of the package that a whole control file records as written:
 // its finished pieces and the written blocks of the pieces under way (16

@@ -4,9 +4,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/control_file.h"
-#include "platform/file_size.h"
+#include "platform/file_data.h"
 #include "platform/file_start.h"
 #include "platform/whole_file.h"
 
@@ -38,11 +40,43 @@ std::optional<std::string> CopiedBytes(const Text& controlPath, const Text& copy
   return bytes;
 }
 
-// A file with holes takes room only where it was written.
-bool Matches(const std::string& controlBytes, const Text& packagePath) {
+// The engine keeps its control file under the package's name and this.
+constexpr char kControlFileSuffix[] = ".aria2";
+
+Text PackageOfControlFile(const Text& controlPath) {
+  const std::string_view suffix = kControlFileSuffix;
+  if (!controlPath.ends_with(suffix)) return {};
+  return controlPath.substr(0, controlPath.size() - suffix.size());
+}
+
+// Which parts the package at `packagePath` holds: those that lie wholly in
+// its data, where its file system says where that lies. Where it does not,
+// only the room the package takes is known: then it holds all that the
+// control file records (`recorded` bytes) when it takes that much room,
+// and nothing otherwise. A package that cannot be read holds nothing.
+PartTest PartsHeldBy(const Text& packagePath, std::uint64_t recorded) {
+  std::optional<platform::FileData> data = platform::ReadFileData(packagePath);
+  if (!data) return [](std::uint64_t, std::uint64_t) { return false; };
+  if (!data->placesKnown) {
+    const bool all = recorded <= data->allocated;
+    return [all](std::uint64_t, std::uint64_t) { return all; };
+  }
+  return [data = std::move(*data)](std::uint64_t offset, std::uint64_t length) { return data.Holds(offset, length); };
+}
+
+// The control file without the parts that the package does not hold;
+// empty when it is not whole.
+std::optional<std::string> KeptByPackage(const std::string& controlBytes, const Text& packagePath) {
   std::optional<std::uint64_t> recorded = ControlFileRecordedBytes(controlBytes);
-  std::optional<std::uint64_t> onDisk = platform::FileSizeOnDisk(packagePath);
-  return recorded && onDisk && *recorded <= *onDisk;
+  if (!recorded) return std::nullopt;
+  return ControlFileKeeping(controlBytes, PartsHeldBy(packagePath, *recorded));
+}
+
+// Every part that the control file records as written lies in the package's
+// data (a file with holes holds data only where it was written), so the
+// engine resumes it to the same bytes.
+bool Matches(const std::string& controlBytes, const Text& packagePath) {
+  return KeptByPackage(controlBytes, packagePath) == controlBytes;
 }
 
 bool WriteBytes(const Text& path, const std::string& bytes) {
@@ -71,8 +105,13 @@ bool HasControlFileCopy(const Text& controlPath, const Text& copyPath) {
 }
 
 bool RestoreControlFileCopy(const Text& controlPath, const Text& copyPath) {
-  std::optional<std::string> bytes = CopiedBytes(controlPath, copyPath);
-  return bytes && WriteBytes(controlPath, *bytes);
+  std::optional<std::string> copied = CopiedBytes(controlPath, copyPath);
+  std::optional<std::string> bytes = copied ? copied : ReadControlFile(controlPath);
+  std::optional<std::string> kept = bytes ? KeptByPackage(*bytes, PackageOfControlFile(controlPath)) : std::nullopt;
+  if (!kept) return false;
+  // The control file itself, where it already records no more than the
+  // package holds, is left as it stands.
+  return (!copied && kept == bytes) || WriteBytes(controlPath, *kept);
 }
 
 }  // namespace zorvek

@@ -11,11 +11,15 @@
 
 namespace zorvek {
 
-// True when the control file is whole and all that it records as written
-// takes room in the package at `packagePath` (GBK). The engine writes the
-// package's data before its control file, but a save whose data found no
-// room on the disk still writes a control file that records it, when those
-// few bytes fit.
+// True when the control file is whole and every part that it records as
+// written (a finished piece, a written block of a piece under way) lies in
+// data of the package at `packagePath` (GBK), not in a hole: a package
+// written where its bytes arrive holds data only where they were written.
+// The engine writes the package's data before its control file, but a save
+// whose data found no room on the disk still writes a control file that
+// records it, when those few bytes fit. Where the file system does not say
+// where a file's data lies, only the room the package takes is held
+// against what the control file records.
 bool ControlFileMatchesPackage(const Text& controlPath, const Text& packagePath);
 
 // What KeepControlFileCopy found at the control file's path (GBK): no
@@ -33,9 +37,12 @@ ControlFileFound KeepControlFileCopy(const Text& controlPath, const Text& packag
 // `controlPath`.
 bool HasControlFileCopy(const Text& controlPath, const Text& copyPath);
 
-// Makes the copy the control file again; false when there is no copy of it
-// or the control file could not be written (the disk may still be full, and
-// then the file stays as it was).
+// Makes the copy the control file again, without the parts that the
+// package (the control file's path without ".aria2") does not hold: the
+// engine fetches those again. Without a copy, the control file itself
+// loses such parts. False when there is neither a copy nor a whole control
+// file, or the control file could not be written (the disk may still be
+// full, and then the file stays as it was).
 bool RestoreControlFileCopy(const Text& controlPath, const Text& copyPath);
 
 }  // namespace zorvek

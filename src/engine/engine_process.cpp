@@ -5,6 +5,7 @@
 
 #include "engine/engine_launch.h"
 #include "engine/engine_requests.h"
+#include "engine/task_status_in_background.h"
 #include "platform/child_process.h"
 #include "platform/loopback_port.h"
 #include "platform/process.h"
@@ -59,9 +60,13 @@ pid_t SpawnEngineProcess(const platform::SpawnRequest& request) {
 void EndAria2Engine() {
   // Still the engine while it ends, so that its shutdown request may go.
   pid_t pid = CurrentEnginePid();
-  if (pid == 0) return;
-  ShutDownOrKill(pid);
-  ForgetEngine(pid);
+  if (pid != 0) {
+    ShutDownOrKill(pid);
+    ForgetEngine(pid);
+  }
+  // A status query still under way fails at once with the engine gone; the
+  // program's end then frees nothing that it reads.
+  WaitForTaskStatusQuery();
 }
 
 bool RpcPortHeldByOwnEngine() {

@@ -22,8 +22,8 @@ pid_t SpawnEngineProcess(const platform::SpawnRequest& request);
 
 // Shuts the engine down (aria2.shutdown), waits for its process to end and
 // reaps it; one still running kEngineEndTimeout after the request began
-// (one that never answered included) is killed. Nothing happens when no
-// engine of this program runs.
+// (one that never answered included) is killed. Then waits for a status
+// query still under way (task_status_in_background.h).
 void EndAria2Engine();
 
 // True when the listeners where a connection to

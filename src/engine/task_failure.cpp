@@ -19,6 +19,9 @@ constexpr long long kUnknown = 1;
 // a full disk, a file that exists, cannot be renamed, opened, created,
 // written or read, a folder that cannot be made.
 constexpr long long kLocalFileErrors[] = {9, 13, 14, 15, 16, 17, 18};
+// The share answered a resumed request with the whole file: it no longer
+// resumes, and asking again gets the same answer.
+constexpr long long kResumeRefused = 8;
 
 // The engine's words when every connection of a task has given up. In the
 // middle of a download they stand beside the code of whatever happened
@@ -65,7 +68,7 @@ bool PassingHttpStatus(const Text& message) {
 
 TaskFailure ClassifyTaskFailure(long long errorCode, const Text& errorMessage) {
   if (Contains(errorMessage, kEveryConnectionGaveUp)) {
-    return IsLocalFileError(errorCode) ? TaskFailure::kFinal : TaskFailure::kShareGone;
+    return IsLocalFileError(errorCode) || errorCode == kResumeRefused ? TaskFailure::kFinal : TaskFailure::kShareGone;
   }
   switch (errorCode) {
     case kTimeOut:

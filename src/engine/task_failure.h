@@ -12,7 +12,8 @@ enum class TaskFailure {
                // or 429; any task whose connections all gave up after the
                // first answer, whatever it was: tried again later
   kFinal,      // a first answer of another 4xx, an untrusted certificate, a
-               // redirect loop; disk and file errors, however worded
+               // redirect loop, a share that no longer resumes; disk and
+               // file errors, however worded
 };
 
 // The engine fails with code 1 for causes of both kinds, and with code 22

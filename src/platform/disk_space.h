@@ -10,7 +10,8 @@
 namespace zorvek::platform {
 
 struct DiskSpaceBytes {
-  std::uint64_t availableToCaller = 0;  // f_bavail * f_frsize
+  std::uint64_t availableToCaller = 0;  // f_bavail * f_frsize, or less under a
+                                        // disk quota of the caller's user or group
   std::uint64_t total = 0;              // f_blocks * f_frsize
 };
 

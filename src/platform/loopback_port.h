@@ -15,8 +15,12 @@ bool IsLoopbackPortFree(int port);
 // The socket inodes of the listeners where a connection to 127.0.0.1:`port`
 // may go: a socket on 127.0.0.1 or 0.0.0.0, an IPv6 one on :: that is not
 // v6-only, or one on ::ffff:127.0.0.1 or ::ffff:0.0.0.0. None when the
-// kernel cannot be asked. Its cost grows with the listeners of the machine,
-// not with its connections.
+// listeners cannot be read. Its cost grows with the listeners of the
+// machine, not with its connections. Where the kernel refuses its socket
+// query, /proc is read, and the first of them found stands for all: the
+// kernel lets a second one listen beside it only when both ask for
+// SO_REUSEPORT, which the engine does not, so the set can lack a listener
+// only beside another program's.
 std::set<unsigned long> LoopbackListenerSockets(int port);
 
 // True when `sockets` is not empty and the process `pid` holds every one of

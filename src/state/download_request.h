@@ -42,6 +42,7 @@ struct DownloadRetry {
   bool diskFull = false;  // the download's disk is full: it waits for room
   bool resumedAfterDiskFull = false;  // submitted again, no bytes flowed yet
   int ticksWaited = 0;    // progress ticks since the last failed task
+  int ticksUnanswered = 0;  // progress ticks in a row with no word of the task
   ShownProgress shown;    // kept on the window while pending
 };
 

@@ -16,6 +16,7 @@ namespace zorvek {
 
 struct ProgramState {
   std::int64_t freeSpaceMb = 0;      // whole MiB free on the drive queried last
+  std::uint64_t partialPackageBytes = 0;  // room a partial package took when the download started
   Text packageFileName;              // built-in "下载器文件名"
   Text serviceName;                  // online "网盘名称：【"
   Text gid;                          // engine id of the running download task

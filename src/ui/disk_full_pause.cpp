@@ -1,11 +1,13 @@
 #include "ui/disk_full_pause.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "app/work_folder.h"
 #include "core/byte_size.h"
 #include "engine/control_file_copy.h"
 #include "engine/disk_full_failure.h"
+#include "engine/task_status_text.h"
 #include "platform/disk_space.h"
 #include "platform/file_delete.h"
 #include "platform/file_size.h"
@@ -87,6 +89,13 @@ bool ResumeDownload() {
   return true;
 }
 
+// A write that failed for want of room: the engine says so, or its report
+// names no cause while the disk (within the user's quotas) has no room for
+// the rest.
+bool FailedForLackOfRoom(const TaskStatus& failed) {
+  return FailedForFullDisk(failed) || (FailedToWrite(failed) && FreeSpace() < StillNeeded(failed));
+}
+
 }  // namespace
 
 // The engine's save on a full disk leaves its control file empty at once,
@@ -131,7 +140,7 @@ void RestoreDownloadControlFile(const AddUriRequest& request) {
 // the new task is submitted once the disk has room for the rest.
 bool WaitsForDiskRoom(const TaskStatus& failed) {
   DownloadRetry& retry = Retry();
-  if (!retry.diskFull && !FailedForFullDisk(failed) && !LostControlFile()) return false;
+  if (!retry.diskFull && !FailedForLackOfRoom(failed) && !LostControlFile()) return false;
   const bool pauseBegins = !retry.diskFull;
   retry.diskFull = true;
   retry.pending = true;
@@ -147,5 +156,17 @@ bool WaitsForDiskRoom(const TaskStatus& failed) {
 }
 
 bool PausedForFullDisk() { return Retry().diskFull || Retry().resumedAfterDiskFull; }
+
+TaskStatus WithWhatTheDiskHolds(TaskStatus shown) {
+  const double total = NumericValue(shown.totalLength);
+  if (!Retry().diskFull || total <= 0) return shown;
+  const auto onDisk = platform::FileSizeOnDisk(DownloadPackagePath(Retry().request)).value_or(0);
+  const double held = std::min(total, static_cast<double>(onDisk));
+  const Text percent = PercentText(held, total);
+  if (NumericValue(percent) <= NumericValue(shown.percentText)) return shown;
+  shown.completedText = FormatByteSize(held);
+  shown.percentText = percent;
+  return shown;
+}
 
 }  // namespace zorvek

@@ -32,6 +32,11 @@ void RestoreDownloadControlFile(const AddUriRequest& request);
 // apply meanwhile.
 bool PausedForFullDisk();
 
+// The status as the window shows it while the download waits for room: no
+// less than the package holds on its disk. A start on a disk still full
+// finds the engine's control file lost, and the engine counts from zero.
+TaskStatus WithWhatTheDiskHolds(TaskStatus shown);
+
 // For a progress tick that found the task failed: true while the download
 // waits for room on its disk (the task failed for a full disk, or lost its
 // control file to one); it is submitted again once there is room.

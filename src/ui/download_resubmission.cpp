@@ -109,7 +109,7 @@ TaskStatus ShownStatus(const TaskStatus& status) {
 }
 
 bool ShowsProgressTheEngineLost(const TaskStatus& status) {
-  return NumericValue(status.totalLength) <= 0 && !Retry().shown.totalLength.empty();
+  return !HasBytesToShow(status) && !Retry().shown.totalLength.empty();
 }
 
 }  // namespace zorvek

@@ -46,9 +46,10 @@ bool WaitsForShare(const TaskStatus& status);
 // new start, or before a share file of another size is downloaded over.
 TaskStatus ShownStatus(const TaskStatus& status);
 
-// True when the engine reports no size for the download while the window
-// keeps the progress that had arrived: a task submitted after a wait failed
-// or has not begun, or the engine no longer answers.
+// True when the engine has no bytes of its own to show while the window
+// keeps the progress that had arrived: a task failed (also one that knew
+// the package's size), a task submitted after a wait has not begun, or the
+// engine no longer answers.
 bool ShowsProgressTheEngineLost(const TaskStatus& status);
 
 }  // namespace zorvek

@@ -3,6 +3,7 @@
 #include "engine/add_uri_request.h"
 #include "installer/disk_space_mb.h"
 #include "installer/installation_flow.h"
+#include "platform/file_size.h"
 #include "platform/whole_file.h"
 #include "resolvers/share_service_table.h"
 #include "state/program_state.h"
@@ -24,11 +25,14 @@ constexpr int kWatchdogDelayMs = 15000;
 // Truncated rather than preallocated, so that a resumed file keeps its size.
 constexpr char kFileAllocation[] = "trunc";
 
-// The watchdog compares this figure with the package size.
-void MeasureDownloadDrive(const Text& downloadFolder) {
+// The watchdog compares the free space with what the package still needs:
+// its size less the room that a partial package already takes.
+void MeasureDownloadDrive(const Text& downloadFolder, const Text& packagePath) {
   DiskSpaceMb space;
   QueryDiskSpaceMb(downloadFolder, space);
   State().freeSpaceMb = space.freeMb;
+  State().partialPackageBytes =
+      platform::FileExists(packagePath) ? platform::FileSizeOnDisk(packagePath).value_or(0) : 0;
 }
 
 bool PackageIsComplete(const Text& packagePath) {
@@ -76,12 +80,12 @@ void OnStartButtonClicked() {
     return;
   }
   const Text downloadFolder = controls.Text("下载目录");
-  MeasureDownloadDrive(downloadFolder);
+  InstallationHost& installation = MainWindowInstallation();
+  MeasureDownloadDrive(downloadFolder, PackagePath(installation));
   controls.SetPage("选择夹EX1", kProgressPage);
   SaveDownloadFolder(downloadFolder);
   if (controls.Text("安装目录").empty()) controls.SetText("安装目录", downloadFolder);
 
-  InstallationHost& installation = MainWindowInstallation();
   if (PackageIsComplete(PackagePath(installation))) {
     StartInstallation(installation);
     return;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "core/byte_size.h"
@@ -50,10 +51,17 @@ void AbortDownload(PartialFiles files) {
   ShowPopupErrorBox(controls);
 }
 
-// The free space measured at the start is compared with the whole package,
-// whatever part of it is already on disk.
-void CheckDiskSpace(double totalMb) {
-  if (HasEnoughSpace(State().freeSpaceMb, totalMb)) return;
+// The free space measured at the start against what the package still
+// needed then: the whole of it, less the room that a partial package
+// already took.
+bool HadRoomForTheRest(double totalMb) {
+  const double neededMb = totalMb - static_cast<double>(State().partialPackageBytes) / kBytesPerMb;
+  return HasEnoughSpace(State().freeSpaceMb, std::max(neededMb, 0.0));
+}
+
+// A new download that cannot fit is ended at once, and the user is sent to
+// choose another folder.
+void AbortForLackOfSpace() {
   platform::WindowControls& controls = MainWindowControls();
   AbortDownload(PartialFiles::kDelete);
   const Text needed = GetTextBetween(controls.Text("标签EX6"), "/", "剩余：");
@@ -97,15 +105,18 @@ void CheckZeroSize() {
 // after a wait failed before its first byte, the engine is gone) has a size,
 // and a package with no fault in it. The checks of what arrives apply to
 // none of them, and the space check takes the size that the window still
-// shows.
+// shows. A partial package is never deleted for lack of room: short of it,
+// the download goes on until the disk is full, and waits there for room
+// (disk_full_pause.h), as it does when the start found the disk full.
 void OnDownloadWatchdogTimer() {
   const TaskStatus status = QueryRunningDownload();
   const bool waiting = WaitsForShare(status) || PausedForFullDisk();
   const bool kept = ShowsProgressTheEngineLost(status);
   const double totalMb =
       NumericValue(waiting || kept ? ShownStatus(status).totalLength : status.totalLength) / kBytesPerMb;
-  CheckDiskSpace(totalMb);
-  if (!waiting && !kept && MainWindowControls().Page("选择夹EX1") == kProgressPage) {
+  const bool roomShort = !HadRoomForTheRest(totalMb);
+  if (roomShort && State().partialPackageBytes == 0) AbortForLackOfSpace();
+  if (!roomShort && !waiting && !kept && MainWindowControls().Page("选择夹EX1") == kProgressPage) {
     CheckStalledResume(totalMb);
     CheckZeroSize();
   }

@@ -14,8 +14,10 @@ inline constexpr char kMergingPackageText[] = "正在整合安装包";
 // The engine keeps this control file beside a download until it is done.
 inline constexpr char kEngineControlSuffix[] = ".aria2";
 
-// Asks the engine about ProgramState::gid; a task that the engine replaced
-// by another is followed, and its id becomes the running one.
+// Asks the engine about ProgramState::gid, on this thread (the watchdog's
+// one query; the progress tick asks on a thread of its own); a task that
+// the engine replaced by another is followed, and its id becomes the
+// running one.
 TaskStatus QueryRunningDownload();
 
 // The numeric value of a decimal text as the runtime reads one: the leading

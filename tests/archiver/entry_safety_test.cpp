@@ -1,26 +1,28 @@
 // Crafted archives against the install folder: links that lead out only
-// once later entries have landed, special files, and the temporaries of an
-// extraction that was killed.
+// once later entries have landed, special files, the temporaries of an
+// extraction that was killed, and links on a disk that has none.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <sys/resource.h>
-
 #include <atomic>
+#include <cerrno>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "archiver/archive_extractor.h"
 #include "archiver/staged_file.h"
+#include "archiver/temporary_name.h"
+#include "child_extraction.h"
 #include "installer/test_archives.h"
-#include "support/forked_child.h"
+#include "support/run_tool.h"
 
 namespace zorvek::archiver {
 namespace {
@@ -34,10 +36,6 @@ struct GoOn : ExtractionObserver {
   bool OnEntryBegin(const ExtractProgress&) override { return true; }
   bool OnBlockWritten(const ExtractProgress&) override { return true; }
 };
-
-// How long an extraction in a child may take before it is killed: a few
-// seconds on a quiet machine, many times that beside other work.
-constexpr std::chrono::seconds kChildDeadline{30};
 
 struct Result {
   ExtractOutcome outcome;
@@ -242,28 +240,13 @@ class EachTemporaryKind : public EntrySafety, public ::testing::WithParamInterfa
 
 INSTANTIATE_TEST_SUITE_P(Staging, EachTemporaryKind, ::testing::Values(TemporaryKind::kAnonymous, TemporaryKind::kNamed));
 
-// Kills its own process while the big file is half written.
-struct KillMidFile : GoOn {
-  bool OnBlockWritten(const ExtractProgress& progress) override {
-    if (progress.entryWritten > 0 && progress.entryWritten < progress.entrySize) ::raise(SIGKILL);
-    return true;
-  }
-};
-
 TEST_P(EachTemporaryKind, TheNextExtractionClearsTemporariesOfAKilledOne) {
   const std::string big = test::Pseudorandom(3 << 20);
   fs::path zip = test::MakeZip(Work("package.zip"), {{"readme.txt", "hello"}, {"data/big.bin", big}});
   fs::path folder = Work("install");
   test::WriteFile(folder / "data/big.bin", "the user's file");
-  test::ReportingChild child = test::StartReportingChild([&](int) {
-    ExtractCommand command;
-    command.archive = zip.string();
-    command.outputFolder = folder.string();
-    KillMidFile observer;
-    OutputText output;
-    ExtractArchive(command, observer, output);
-    return 0;
-  });
+  test::ReportingChild child = StartChildExtraction(
+      {.archive = zip, .folder = folder, .namedTemporaries = GetParam() == TemporaryKind::kNamed, .killMidFile = true});
   ASSERT_GT(child.pid, 0) << child.error;
   std::optional<int> status = test::FinishChild(child, kChildDeadline).status;
   ASSERT_TRUE(status) << "still extracting at the deadline, killed";
@@ -294,6 +277,48 @@ TEST_P(EachTemporaryKind, TheNextExtractionClearsTemporariesOfAKilledOne) {
   EXPECT_TRUE(ReadFile(folder / "data/big.bin") == big);
 }
 
+// `name` with every occurrence of `from` in it turned into `to`.
+std::string Replaced(std::string name, const std::string& from, const std::string& to) {
+  for (std::size_t at = name.find(from); at != std::string::npos; at = name.find(from, at + to.size())) {
+    name.replace(at, from.size(), to);
+  }
+  return name;
+}
+
+// An identity file of the system ("/etc/machine-id", the boot id) as the
+// archiver writes it into its names: hexadecimal without dashes.
+std::string IdOf(const fs::path& file) {
+  std::string id;
+  for (char c : ReadFile(file)) {
+    if (std::isxdigit(static_cast<unsigned char>(c))) id.push_back(c);
+  }
+  return id;
+}
+
+// No process of an earlier boot runs: a temporary of this machine made then
+// (a power cut during an installation) goes with the next extraction into
+// its folder. One of another machine, met on a shared folder, may belong to
+// a running extraction there, and stays.
+TEST_F(EntrySafety, TemporariesOfAnEarlierBootGoWithTheNextExtraction) {
+  const std::string boot = IdOf("/proc/sys/kernel/random/boot_id");
+  const std::string machine = IdOf("/etc/machine-id");
+  if (machine.empty()) GTEST_SKIP() << "this system has no machine id";
+  const std::string name = NewTemporaryName();
+  ASSERT_NE(name.find(boot), std::string::npos) << name;
+  const std::string earlierBoot = Replaced(name, boot, "0123456789abcdef0123456789abcdef");
+  const std::string otherMachine =
+      Replaced(Replaced(name, boot, "fedcba9876543210fedcba9876543210"), machine, "00112233445566778899aabbccddeeff");
+  fs::path folder = Work("install");
+  for (const char* sub : {"", "data/"}) {
+    test::WriteFile(folder / (sub + earlierBoot), test::Pseudorandom(1 << 20));
+    test::WriteFile(folder / (sub + otherMachine), "another machine's");
+  }
+  Result result = Extract(test::MakeZip(Work("package.zip"), {{"top.txt", "top"}, {"data/file.txt", "new"}}), folder);
+  EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << result.text;
+  EXPECT_EQ(Temporaries(folder), (std::set<std::string>{otherMachine, "data/" + otherMachine}));
+  EXPECT_EQ(ReadFile(folder / "data/file.txt"), "new");
+}
+
 // A name proves nothing: the user's files and the package's own entries
 // that look like temporaries stay, in every mode.
 TEST_P(EachTemporaryKind, NothingThatTheExtractionDidNotMakeIsRemoved) {
@@ -316,28 +341,10 @@ TEST_P(EachTemporaryKind, NothingThatTheExtractionDidNotMakeIsRemoved) {
   }
 }
 
-// Runs `extract` in a child process and gives back its outcome and text;
-// one still running after kChildDeadline is killed.
-template <typename Run>
-Result InChild(Run extract) {
-  test::ReportingChild child = test::StartReportingChild([&](int report) {
-    Result result = extract();
-    std::string text = result.text.substr(0, 16384);
-    if (::write(report, text.data(), text.size()) < 0) return 99;
-    return static_cast<int>(result.outcome);
-  });
-  if (child.pid <= 0) return {ExtractOutcome::kErrors, child.error};
-  test::ChildEnd end = test::FinishChild(child, kChildDeadline);
-  if (!end.status || !WIFEXITED(*end.status)) {
-    return {ExtractOutcome::kErrors, "the child did not end by itself\n" + end.report};
-  }
-  return {static_cast<ExtractOutcome>(WEXITSTATUS(*end.status)), end.report};
-}
-
 // Two extractions into one folder at once, one replacing a tree that is
 // already there while the other runs again and again through the same
 // folders: no file of either goes missing. The replacing one runs in a
-// child, forked before the other starts on a thread of this process, and
+// child, started before the other starts on a thread of this process, and
 // begins once that one runs.
 TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
   constexpr int kFolders = 50, kFiles = 60;
@@ -358,16 +365,13 @@ TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
     fs::path main = test::MakeTar(Work("after.tar"), after);
     fs::path second = test::MakeTar(Work("other.tar"), other);
     int go[2];
-    ASSERT_EQ(::pipe(go), 0);
-    test::ReportingChild child = test::StartReportingChild([&](int report) {
-      ::close(go[1]);
-      char byte = 0;
-      if (::read(go[0], &byte, 1) != 1) return 98;
-      Result result = Extract(main, folder, mode);
-      std::string text = result.text.substr(0, 16384);
-      if (::write(report, text.data(), text.size()) < 0) return 99;
-      return static_cast<int>(result.outcome);
-    });
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    test::ReportingChild child = StartChildExtraction({.archive = main,
+                                                       .folder = folder,
+                                                       .mode = mode,
+                                                       .namedTemporaries = GetParam() == TemporaryKind::kNamed,
+                                                       .waitForInput = true},
+                                                      go[0]);
     ::close(go[0]);
     if (child.pid <= 0) ::close(go[1]);
     ASSERT_GT(child.pid, 0) << child.error;
@@ -377,12 +381,12 @@ TEST_P(EachTemporaryKind, TwoExtractionsIntoOneFolderKeepEachOthersFiles) {
     });
     bool started = ::write(go[1], "g", 1) == 1;
     ::close(go[1]);
-    test::ChildEnd end = test::FinishChild(child, kChildDeadline);
+    ChildOutcome result = FinishChildExtraction(child);
     done = true;
     again.join();
     ASSERT_TRUE(started);
-    ASSERT_TRUE(end.status && WIFEXITED(*end.status)) << "the child did not end by itself in time\n" << end.report;
-    EXPECT_EQ(static_cast<ExtractOutcome>(WEXITSTATUS(*end.status)), ExtractOutcome::kOk) << end.report;
+    ASSERT_TRUE(result.outcome) << "the child did not end by itself in time\n" << result.text;
+    EXPECT_EQ(*result.outcome, static_cast<int>(ExtractOutcome::kOk)) << result.text;
     for (const test::TestEntry& entry : after) ASSERT_EQ(ReadFile(folder / entry.name), entry.data) << entry.name;
     if (mode == OverwriteMode::kRenameExisting) {
       EXPECT_EQ(ReadFile(folder / "d0/f0_1"), "old");
@@ -426,13 +430,8 @@ TEST_F(EntrySafety, AHardLinkWithDataIsWrittenAsAFile) {
   // user's file nothing.
   fs::path folder = Work("limited");
   test::WriteFile(folder / "config.ini", "the user's");
-  Result result = InChild([&] {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{1 << 20, 1 << 20};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    return Extract(tar, folder);
-  });
-  EXPECT_EQ(result.outcome, ExtractOutcome::kErrors) << result.text;
+  ChildOutcome result = ExtractInChild({.archive = tar, .folder = folder, .fileSizeLimit = 1 << 20});
+  EXPECT_EQ(result.outcome, static_cast<int>(ExtractOutcome::kErrors)) << result.text;
   EXPECT_TRUE(ErrorNames(result.text, "config.ini")) << result.text;
   EXPECT_EQ(ReadFile(folder / "config.ini"), "the user's");
   EXPECT_EQ(Names(folder), std::set<std::string>{"config.ini"});
@@ -470,6 +469,96 @@ TEST_F(EntrySafety, AHardLinkThroughAUserLinkIsRefusedAtTheLink) {
     texts.push_back(result.text);
   }
   EXPECT_EQ(texts[0], texts[1]);
+}
+
+// How to make a file system in an image and mount it: with the kernel's
+// driver where it has one, else with a FUSE one.
+struct FileSystem {
+  const char* name;
+  std::vector<std::string> make;                 // the image's path follows
+  std::vector<std::vector<std::string>> mounts;  // the image and the mount point follow
+};
+
+void PrintTo(const FileSystem& system, std::ostream* out) { *out << system.name; }
+
+const FileSystem kFileSystems[] = {
+    {"exfat", {"mkfs.exfat"}, {{"mount", "-t", "exfat", "-o", "loop"}, {"mount", "-t", "exfat-fuse", "-o", "loop"}}},
+    {"vfat", {"mkfs.vfat"}, {{"mount", "-t", "vfat", "-o", "loop"}, {"fusefat", "-o", "rw+"}}},
+};
+
+std::vector<std::string> With(std::vector<std::string> argv, const std::vector<std::string>& more) {
+  argv.insert(argv.end(), more.begin(), more.end());
+  return argv;
+}
+
+class LinklessDisk : public EntrySafety, public ::testing::WithParamInterface<FileSystem> {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a disk image needs root";
+    fs::path image = Work("disk.img");
+    test::WriteFile(image, "");
+    fs::resize_file(image, 32 << 20);
+    fs::create_directories(Disk());
+    if (test::RunTool(With(GetParam().make, {image.string()}), Work("")) != 0) {
+      GTEST_SKIP() << "no " << GetParam().make[0] << " here";
+    }
+    for (const std::vector<std::string>& mount : GetParam().mounts) {
+      mounted_ = test::RunTool(With(mount, {image.string(), Disk().string()}), Work("")) == 0;
+      if (mounted_) return;
+    }
+    GTEST_SKIP() << "no " << GetParam().name << " disk image could be mounted";
+  }
+  void TearDown() override {
+    if (mounted_) test::RunTool({"umount", Disk().string()}, Work(""));
+  }
+
+  fs::path Disk() const { return Work("disk"); }
+
+  bool mounted_ = false;
+};
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, LinklessDisk, ::testing::ValuesIn(kFileSystems));
+
+// The reason given in the error line of the entry `name`, empty when there
+// is no such line.
+std::string ReasonFor(const std::string& text, const std::string& name) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("ERROR: " + name + " : ", 0) == 0) return line.substr(10 + name.size());
+  }
+  return "";
+}
+
+// Reinstalling a package with links onto a disk whose file system has no
+// links (exFAT, FAT), in a disk image of the test's own: a link that cannot
+// be made is an error that says why, and the file that stood at its name
+// stays as it was, in every overwrite mode.
+TEST_P(LinklessDisk, ALinkThatCannotBeMadeKeepsTheFileItWouldReplace) {
+  fs::path tar = test::MakeTypedTar(Work("package.tar"), {{'0', "target.txt", "", "new"},
+                                                          {'2', "sl", "target.txt"},
+                                                          {'1', "hl", "target.txt"}});
+  const std::set<std::string> reasons = {std::strerror(ENOSYS), std::strerror(EPERM), std::strerror(EOPNOTSUPP)};
+  int n = 0;
+  for (OverwriteMode mode : {OverwriteMode::kOverwrite, OverwriteMode::kRenameExtracted, OverwriteMode::kRenameExisting,
+                             OverwriteMode::kSkipExisting}) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
+    fs::path folder = Disk() / ("G" + std::to_string(++n));
+    test::WriteFile(folder / "sl", "the old sl");
+    test::WriteFile(folder / "hl", "the old hl");
+    Result result = Extract(tar, folder, mode);
+    const std::string& text = result.text;
+    EXPECT_EQ(ReadFile(folder / "sl"), "the old sl") << text;
+    EXPECT_EQ(ReadFile(folder / "hl"), "the old hl") << text;
+    EXPECT_EQ(ReadFile(folder / "target.txt"), "new") << text;
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"sl", "hl", "target.txt"})) << text;
+    if (mode == OverwriteMode::kSkipExisting) {
+      EXPECT_EQ(result.outcome, ExtractOutcome::kOk) << text;
+      continue;
+    }
+    EXPECT_EQ(result.outcome, ExtractOutcome::kErrors) << text;
+    EXPECT_EQ(reasons.count(ReasonFor(text, "sl")), 1u) << text;
+    EXPECT_EQ(reasons.count(ReasonFor(text, "hl")), 1u) << text;
+  }
 }
 
 }  // namespace

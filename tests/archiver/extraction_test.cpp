@@ -1,14 +1,11 @@
 // The extractor on its own, without an application object: the process
 // keeps the "C" locale here, as a program that never sets one does.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "archiver/archive_extractor.h"
+#include "child_extraction.h"
 #include "installer/test_archives.h"
-#include "support/forked_child.h"
 #include "support/run_tool.h"
 
 namespace zorvek::archiver {
@@ -29,6 +26,13 @@ struct GoOn : ExtractionObserver {
   int blocks = 0;
   int stopAtBlock = 0;  // the block whose report answers "stop"; 0: none
 };
+
+// How often `part` occurs in `text`.
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
 
 // Files under `folder` whose names are not in `expected`: what a failed
 // entry must not leave behind.
@@ -133,49 +137,11 @@ class FailingEntries : public Extractor {
   std::string big_;
 };
 
-// Runs `command` in a child process whose writes past `limit` bytes fail
-// (EFBIG), as a full disk or a quota would, and that may open `openFiles`
-// descriptors more than it holds when it starts; the limits live in the
-// child alone. The outcome is empty when the child did not end by itself
-// within 30 s (it is killed then).
-struct LimitedRun {
-  std::optional<int> outcome;
-  std::string text;
-};
-LimitedRun ExtractInChild(const ExtractCommand& command, rlim_t limit = RLIM_INFINITY,
-                          std::optional<rlim_t> openFiles = std::nullopt) {
-  test::ReportingChild child = test::StartReportingChild([&](int report) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limits{limit, limit};
-    ::setrlimit(RLIMIT_FSIZE, &limits);
-    if (openFiles) {
-      // Descriptors are numbered from the lowest free one: the highest open
-      // one bounds what the process holds.
-      rlim_t held = 0;
-      for (const auto& item : fs::directory_iterator("/proc/self/fd")) {
-        held = std::max<rlim_t>(held, std::stoul(item.path().filename().string()) + 1);
-      }
-      rlimit files{held + *openFiles, held + *openFiles};
-      ::setrlimit(RLIMIT_NOFILE, &files);
-    }
-    GoOn observer;
-    OutputText output;
-    int outcome = static_cast<int>(ExtractArchive(command, observer, output));
-    std::string text = output.Render(8192);
-    if (::write(report, text.data(), text.size()) < 0) outcome = 99;
-    return outcome;
-  });
-  if (child.pid <= 0) return {std::nullopt, child.error};
-  test::ChildEnd end = test::FinishChild(child, std::chrono::seconds(30));
-  LimitedRun run{std::nullopt, end.report};
-  if (end.status && WIFEXITED(*end.status)) run.outcome = WEXITSTATUS(*end.status);
-  return run;
-}
-
 TEST_F(FailingEntries, AFailedWriteIsAnErrorNamingTheEntry) {
   ExtractCommand command = Command();
   command.archive = Zip("limit.zip", "hello").string();
-  LimitedRun run = ExtractInChild(command, 1 << 20);
+  ChildOutcome run =
+      ExtractInChild({.archive = command.archive, .folder = command.outputFolder, .fileSizeLimit = 1 << 20});
   ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   EXPECT_NE(run.text.find("ERROR: data/big.bin : File too large"), std::string::npos) << run.text;
@@ -200,7 +166,7 @@ TEST_F(Extractor, SmallFilesLandInTheOrderOfTheEntries) {
                         .string();
   // Only the 300-byte file is too large; its write fails on the writer's
   // side and its message still comes before that of the entry after it.
-  LimitedRun run = ExtractInChild(command, 200);
+  ChildOutcome run = ExtractInChild({.archive = command.archive, .folder = command.outputFolder, .fileSizeLimit = 200});
   ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kErrors)) << run.text;
   std::size_t below = run.text.find("ERROR: x/y.txt : ");
@@ -262,7 +228,7 @@ TEST_F(Extractor, ManyFilesOfTheLargestSizeWrittenBesideAllLand) {
   }
   ExtractCommand command = Command();
   command.archive = test::MakeTypedTar(work_.path() / "large.tar", members).string();
-  LimitedRun run = ExtractInChild(command);
+  ChildOutcome run = ExtractInChild({.archive = command.archive, .folder = command.outputFolder});
   ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
   EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text;
   for (const test::TarMember& member : members) EXPECT_TRUE(ReadFile(Out(member.name)) == member.data) << member.name;
@@ -307,7 +273,8 @@ with tarfile.open(out, 'w', format=tarfile.GNU_FORMAT) as tar:
     }
     ExtractCommand command = Command();
     command.archive = archive.string();
-    LimitedRun run = ExtractInChild(command, RLIM_INFINITY, kFewDozen);
+    ChildOutcome run =
+        ExtractInChild({.archive = command.archive, .folder = command.outputFolder, .moreFiles = kFewDozen});
     ASSERT_TRUE(run.outcome) << "killed after 30 s or ended by a signal\n" << run.text;
     EXPECT_EQ(*run.outcome, static_cast<int>(ExtractOutcome::kOk)) << run.text.substr(0, 2000);
     for (int i : {0, 1, c.files / 2, c.files - 1}) {
@@ -390,6 +357,79 @@ TEST_F(Extractor, AnUndecodableNameIsAnErrorNamedInHex) {
     }
     EXPECT_EQ(ReadFile(Out("before.txt")), "1");
     EXPECT_EQ(ReadFile(Out("after.txt")), "2");
+  }
+}
+
+// A header that fails its check is skipped by the reader, with the file it
+// announces: the extraction fails, naming the archive, whatever follows.
+TEST_F(Extractor, ADamagedHeaderInAPlainTarIsAnError) {
+  std::vector<test::TarMember> members;
+  for (char letter = 'a'; letter <= 'e'; ++letter) members.push_back({'0', std::string(1, letter) + ".txt", "", "new"});
+  fs::path tar = test::MakeTypedTar(work_.path() / "plain.tar", members);
+  std::string bytes = ReadFile(tar);
+  bytes[512 + 512 + 10] ^= 0x20;  // in the name of the second header
+  test::WriteFile(tar, bytes);
+  test::WriteFile(Out("b.txt"), "old");
+  ExtractCommand command = Command();
+  command.archive = tar.string();
+  GoOn observer;
+  OutputText output;
+  EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kErrors) << output.Render(4096);
+  std::string text = output.Render(4096);
+  EXPECT_NE(text.find("ERROR: " + tar.string() + " : "), std::string::npos) << text;
+  EXPECT_EQ(text.find("Everything is Ok"), std::string::npos) << text;
+  EXPECT_EQ(Count(text, "ERROR: "), 1) << text;
+  EXPECT_EQ(ReadFile(Out("b.txt")), "old");
+  EXPECT_EQ(ReadFile(Out("e.txt")), "new");
+}
+
+// An installed tree in which f03.bin has a hard link and symbolic links, and
+// a package that brings a new f03.bin with the same links (a symbolic one
+// before its target): in every mode, each link that the extraction makes
+// reads what it placed for f03.bin, also under a name of its own choosing.
+TEST_F(Extractor, LinksPointAtWhatTheExtractionPlacedForTheirTarget) {
+  const std::string old(70000, 'o'), fresh(70000, 'n');
+  fs::path before = test::MakeTypedTar(work_.path() / "v1.tar", {{'0', "f03.bin", "", old},
+                                                                 {'1', "hard3", "f03.bin"},
+                                                                 {'2', "sl", "f03.bin"},
+                                                                 {'2', "early", "f03.bin"}});
+  fs::path after = test::MakeTypedTar(work_.path() / "v2.tar", {{'2', "early", "f03.bin"},
+                                                                {'0', "f03.bin", "", fresh},
+                                                                {'1', "hard3", "f03.bin"},
+                                                                {'1', "hnew", "f03.bin"},
+                                                                {'2', "sl", "f03.bin"},
+                                                                {'2', "snew", "f03.bin"}});
+  const struct {
+    OverwriteMode mode;
+    const char* placed;  // where the package's f03.bin is now
+    std::vector<std::string> hard, symbolic;  // the links the extraction made
+    bool fresh;                               // what they read
+  } cases[] = {
+      {OverwriteMode::kOverwrite, "f03.bin", {"hard3", "hnew"}, {"early", "sl", "snew"}, true},
+      {OverwriteMode::kSkipExisting, "f03.bin", {"hnew"}, {"snew"}, false},
+      {OverwriteMode::kRenameExtracted, "f03_1.bin", {"hard3_1", "hnew"}, {"early_1", "sl_1", "snew"}, true},
+      {OverwriteMode::kRenameExisting, "f03.bin", {"hard3", "hnew"}, {"early", "sl", "snew"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)));
+    fs::remove_all(Out(""));
+    ExtractCommand command = Command();
+    command.archive = before.string();
+    GoOn observer;
+    OutputText output;
+    ASSERT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kOk) << output.Render(4096);
+    command.archive = after.string();
+    command.overwrite = c.mode;
+    EXPECT_EQ(ExtractArchive(command, observer, output), ExtractOutcome::kOk) << output.Render(4096);
+    EXPECT_TRUE(ReadFile(Out(c.placed)) == (c.fresh ? fresh : old));
+    for (const std::string& link : c.hard) {
+      EXPECT_TRUE(fs::equivalent(Out(link), Out(c.placed))) << link;
+      EXPECT_TRUE(ReadFile(Out(link)) == (c.fresh ? fresh : old)) << link;
+    }
+    for (const std::string& link : c.symbolic) {
+      EXPECT_TRUE(fs::is_symlink(Out(link))) << link;
+      EXPECT_TRUE(ReadFile(Out(link)) == (c.fresh ? fresh : old)) << link;
+    }
   }
 }
 

@@ -17,6 +17,7 @@
 #include "core/byte_size.h"
 #include "core/code_page.h"
 #include "engine/add_uri_request.h"
+#include "engine/control_file_copy.h"
 #include "engine/engine_command_line.h"
 #include "engine/engine_launch.h"
 #include "engine/engine_process.h"
@@ -24,6 +25,7 @@
 #include "engine/public_ip.h"
 #include "engine/task_status.h"
 #include "engine_harness.h"
+#include "partial_download.h"
 #include "platform/process.h"
 #include "state/program_state.h"
 #include "support/child_wait.h"
@@ -288,6 +290,48 @@ TEST_F(RealEngine, DownloadsToCompleteWithHeaderLinesAndStatusTexts) {
     sawBothLines = sawBothLines || (one && two);
   }
   EXPECT_TRUE(sawBothLines);
+}
+
+// Pieces 1 to 3 written, piece 0 a hole, and a control file that records
+// pieces 0 to 2, put back from the copy or standing without one: the engine
+// fetches piece 0 again, and the package ends as the share's file.
+TEST_F(RealEngine, APieceThatAPutBackControlFileRecordsButThePackageLacksIsFetchedAgain) {
+  constexpr std::uint64_t kMiB = 1048576;
+  const std::string content = RandomContent(4 * kMiB);
+  RangeFileServer server("pkg.bin", content);
+  const Text package = downloads_ + "pkg.bin";
+  const Text control = package + ".aria2";
+  const Text copy = folder_.Path() + "copy";
+  const std::string file = ConvertGbkTextToUtf8(package);
+  auto pieces = [&content](std::uint64_t first, std::uint64_t last) {
+    std::vector<std::pair<std::uintmax_t, std::string>> parts;
+    for (std::uint64_t i = first; i <= last; ++i) parts.emplace_back(i * kMiB, content.substr(i * kMiB, kMiB));
+    return parts;
+  };
+  const std::string recordsPieces0To2 = test::MakeControlFile(kMiB, 4 * kMiB, "\xE0");
+  for (bool fromCopy : {true, false}) {
+    SCOPED_TRACE(fromCopy ? "put back from the copy" : "without a copy");
+    fs::create_directories(ConvertGbkTextToUtf8(downloads_));
+    test::WriteFile(ConvertGbkTextToUtf8(control), recordsPieces0To2);
+    if (fromCopy) {
+      // The copy was made while the package held pieces 0 to 2; the disk
+      // filled and the engine's own control file was lost.
+      test::WriteSparseFile(file, 4 * kMiB, pieces(0, 2));
+      ASSERT_EQ(KeepControlFileCopy(control, package, copy), ControlFileFound::kMatchingPackage);
+      test::WriteFile(ConvertGbkTextToUtf8(control), "");
+    } else {
+      fs::remove(copy);
+    }
+    test::WriteSparseFile(file, 4 * kMiB, pieces(1, 3));
+    ASSERT_TRUE(RestoreControlFileCopy(control, copy));
+
+    ASSERT_EQ(StartAria2Engine(options_), 1);
+    Text gid = Submit(server.Url("/pkg.bin"), "pkg.bin");
+    ASSERT_FALSE(gid.empty());
+    EXPECT_EQ(WaitForStatus(gid, "完成").statusText, "完成");
+    EXPECT_TRUE(test::ReadFile(file) == content);
+    EndAria2Engine();
+  }
 }
 
 TEST_F(RealEngine, MissingFileGivesErrorStatusAndRemovalForgetsTheTask) {

@@ -123,7 +123,8 @@ TEST_F(EngineFailure, ALostShareIsToldFromAFailureThatNoNewTryMends) {
 // answers the new connections, the engine fails the task once every
 // connection has given up, with words that name no answer beside a code of
 // that moment. The download waits for the share. The same words beside a
-// disk or file error stay final: no answer of the share mends those.
+// disk or file error, or beside a share that no longer resumes, stay final:
+// no new try mends those.
 TEST_F(EngineFailure, AShareLostInTheMiddleOfTheDownloadIsGoneWhateverItAnswers) {
   struct Case {
     const char* name;
@@ -153,7 +154,8 @@ TEST_F(EngineFailure, AShareLostInTheMiddleOfTheDownloadIsGoneWhateverItAnswers)
     ASSERT_EQ(failed.statusText, "error");
     EXPECT_EQ(failed.errorCode, c.errorCode) << failed.errorMessage;
     EXPECT_EQ(ClassifyTaskFailure(failed), TaskFailure::kShareGone) << failed.errorMessage;
-    for (long long local : {9, 13, 14, 15, 16, 17, 18}) {
+    // 8: the share answers a resumed request with the whole file.
+    for (long long local : {8, 9, 13, 14, 15, 16, 17, 18}) {
       EXPECT_EQ(ClassifyTaskFailure(local, failed.errorMessage), TaskFailure::kFinal) << local;
     }
   }

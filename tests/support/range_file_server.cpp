@@ -26,6 +26,8 @@ int OutageStatus(RangeFileServer::Outage how) {
     case RangeFileServer::Outage::kServerError: return 500;
     case RangeFileServer::Outage::kRequestTimeout: return 408;
     case RangeFileServer::Outage::kForbidden: return 403;
+    case RangeFileServer::Outage::kUnauthorized: return 401;
+    case RangeFileServer::Outage::kNotFound: return 404;
     default: return 0;
   }
 }
@@ -69,6 +71,7 @@ struct RangeFileServer::Impl {
   std::atomic<std::size_t> sent{0};
   std::atomic<bool> answering{true};
   std::atomic<int> outageStatus{0};  // answers every request while not 0
+  std::atomic<bool> withoutRanges{false};  // the whole file with 200 to every request
   std::unique_ptr<httplib::Server> server;
   std::thread thread;
   std::atomic<bool> listenEnded{false};  // the server thread has left its listening
@@ -108,7 +111,10 @@ struct RangeFileServer::Impl {
         if (status == 429) response.set_header("Retry-After", "30");
         return;
       }
-      response.set_header("Accept-Ranges", "bytes");
+      // The server cuts the asked range out of whatever the handler gives,
+      // unless the request asks for none.
+      if (withoutRanges) const_cast<httplib::Request&>(request).ranges.clear();
+      if (!withoutRanges) response.set_header("Accept-Ranges", "bytes");
       response.set_content_provider(content.size(), "application/octet-stream",
                                     [this](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                                       return Provide(offset, length, sink);
@@ -152,6 +158,14 @@ struct RangeFileServer::Impl {
     server.reset();
   }
 
+  void Answer(bool ignoringRanges) {
+    EndHangUp();
+    outageStatus = 0;
+    withoutRanges = ignoringRanges;
+    answering = true;
+    if (!server) Serve();
+  }
+
   void EndHangUp() {
     if (!hangUp) return;
     hungUpBefore += hangUp->Accepted();
@@ -190,12 +204,9 @@ void RangeFileServer::StopAnswering(Outage how) {
   if (how == Outage::kHangUp) impl_->hangUp = std::make_unique<HangUpListener>(impl_->port);
 }
 
-void RangeFileServer::AnswerAgain() {
-  impl_->EndHangUp();
-  impl_->outageStatus = 0;
-  impl_->answering = true;
-  if (!impl_->server) impl_->Serve();
-}
+void RangeFileServer::AnswerAgain() { impl_->Answer(false); }
+
+void RangeFileServer::AnswerWithoutRanges() { impl_->Answer(true); }
 
 void RangeFileServer::ReplaceContent(std::string content) {
   if (impl_->server) throw std::logic_error("the file is replaced only while nothing serves it");

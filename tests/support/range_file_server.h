@@ -30,12 +30,17 @@ class RangeFileServer {
     kServerError,      // 500
     kRequestTimeout,   // 408
     kForbidden,        // 403, as a share that refuses the file for good
+    kUnauthorized,     // 401, as a share whose signed link expired
+    kNotFound,         // 404, as a share whose file was taken away
   };
   // Cuts off every transfer under way and keeps the port as `how` says;
   // a second call changes from one outage to another.
   void StopAnswering(Outage how);
   // Serves the file again on the same port.
   void AnswerAgain();
+  // Serves the file again, but whole with 200 whatever range is asked, as a
+  // share that no longer resumes.
+  void AnswerWithoutRanges();
   // Serves `content` from now on, as a share whose file was replaced; only
   // while the port is refused or hung up, when no transfer reads the file.
   void ReplaceContent(std::string content);

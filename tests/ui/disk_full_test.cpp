@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #include "core/byte_size.h"
 #include "engine/engine_requests.h"
+#include "engine/partial_download.h"
 #include "engine/task_status.h"
 #include "state/program_state.h"
 #include "support/range_file_server.h"
@@ -82,6 +84,22 @@ class DiskFullTest : public test::DownloadWindowTest {
     ::close(fd);
   }
   void MakeRoom() { fs::remove(Filler()); }
+  // Room for what the package still needs and a little more, but less than
+  // the whole package: a filler takes the rest.
+  void LeaveRoomForTheRestOf(const std::string& package) {
+    MakeRoom();
+    struct stat info {};
+    ASSERT_EQ(::stat(package.c_str(), &info), 0);
+    const std::uint64_t needed = kPackageSize - std::min<std::uint64_t>(info.st_blocks * 512ull, kPackageSize);
+    // Whole MiB, as the start measures free space, and more than needed.
+    const std::uint64_t room = (needed / 1048576 + 1) * 1048576 + 65536;
+    ASSERT_LT(room, kPackageSize) << "the package on disk holds too little: " << info.st_blocks * 512;
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs(Downloads().c_str(), &disk), 0);
+    const std::uint64_t free = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    ASSERT_GT(free, room);
+    test::WriteFile(Filler(), std::string(free - room, 'f'));
+  }
   std::string Filler() const { return Downloads() + "filler"; }
 
   static bool SaysDiskFull() {
@@ -95,6 +113,13 @@ class DiskFullTest : public test::DownloadWindowTest {
     if (::stat(package.c_str(), &info) != 0) return "no package";
     const auto onDisk = std::min<std::uint64_t>(static_cast<std::uint64_t>(info.st_blocks) * 512, kPackageSize);
     return FormatByteSize(static_cast<double>(kPackageSize - onDisk));
+  }
+
+  // The whole percent of the package that its disk holds.
+  static int PercentOnDisk(const std::string& package) {
+    struct stat info {};
+    if (::stat(package.c_str(), &info) != 0) return -1;
+    return static_cast<int>(std::min<std::uint64_t>(info.st_blocks * 512ull, kPackageSize) * 100 / kPackageSize);
   }
 
   // Once there is room the download finishes by itself with the share's
@@ -198,21 +223,25 @@ TEST_F(DiskFullTest, RoomBackBeforeTheEngineFailsItsTaskStillGivesTheSharesBytes
 }
 
 // The program is closed while the disk is full (the engine's own control
-// file is then lost to the full disk) and started again, with room made
-// before the start or only after it.
+// file is then lost to the full disk) and started again: with room made
+// before the start, with room made only after it, or with room for what the
+// package still needs but not for the whole of it. The watchdog's check of
+// the space measured at the start counts only what is still to come: it
+// deletes nothing, and a start on a disk still full is the same pause as in
+// the middle of the download.
 TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
-  struct Case {
-    const char* name;
-    bool roomBeforeStart;
-  };
-  const Case cases[] = {{"room before the start", true}, {"room after the start", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  enum class Room { kBeforeStart, kAfterStart, kForTheRestBeforeStart };
+  const std::pair<const char*, Room> cases[] = {{"room before the start", Room::kBeforeStart},
+                                                {"room after the start", Room::kAfterStart},
+                                                {"room for the rest only", Room::kForTheRestBeforeStart}};
+  int n = 0;
+  for (const auto& [caseName, room] : cases) {
+    SCOPED_TRACE(caseName);
     MountSmallDisk();
     ASSERT_TRUE(mounted_) << std::strerror(errno);
     const std::string content = RandomBytes(kPackageSize);
     RangeFileServer server("pkg.bin", content);
-    const Text name = Text("重启包-") + (c.roomBeforeStart ? "1" : "2") + ".bin";
+    const Text name = "重启包-" + std::to_string(++n) + ".bin";
     StartDownload(server, name);
     const std::string package = DownloadedFile(name);
     FillDisk();
@@ -227,20 +256,63 @@ TEST_F(DiskFullTest, AProgramClosedWhileTheDiskIsFullGoesOnAtItsNextStart) {
     ASSERT_TRUE(fs::exists(package));
     const std::size_t sentBefore = server.BytesSent();
 
-    server.SetRate(512 * 1024);
-    if (c.roomBeforeStart) MakeRoom();
+    server.SetRate(room == Room::kAfterStart ? 512 * 1024 : 256 * 1024);
+    if (room == Room::kBeforeStart) MakeRoom();
+    if (room == Room::kForTheRestBeforeStart) LeaveRoomForTheRestOf(package);
     OpenLocationPage();
     Click(u"按钮EX2");
-    if (!c.roomBeforeStart) {
-      // The watchdog's check of the space measured at this start, where
-      // nothing was free, has a test of its own.
-      controls().SetPeriod("时钟2", 0);
+    // The watchdog's tick comes once the window shows the pause, or the
+    // package's size: not 15 s later.
+    controls().SetPeriod("时钟2", 0);
+    if (room == Room::kAfterStart) {
       ASSERT_TRUE(WaitFor(SaysDiskFull, 20000)) << controls().Text("标签EX6") << " | " << controls().Text("编辑框EX2");
+      // The engine lost its control file to the full disk and counts from
+      // zero; the window shows what the package holds.
+      QTest::qWait(1500);
+      EXPECT_EQ(controls().Text("标签EX6").rfind("0Byte/", 0), std::string::npos) << controls().Text("标签EX6");
+      EXPECT_EQ(controls().Position("进度条EX1"), PercentOnDisk(package));
+      OnDownloadWatchdogTimer();
+      EXPECT_TRUE(SaysDiskFull()) << controls().Text("编辑框EX2");
       EXPECT_TRUE(fs::exists(package));
+      EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+      EXPECT_EQ(controls().Period("时钟1"), 1000);
+      QTest::qWait(1500);
+      EXPECT_TRUE(SaysDiskFull()) << controls().Text("编辑框EX2");
       MakeRoom();
+    } else {
+      ASSERT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos; }, 20000))
+          << controls().Text("标签EX6");
+      OnDownloadWatchdogTimer();
+      EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+      EXPECT_FALSE(controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
+      server.SetRate(512 * 1024);
     }
     ExpectFinishedFromWhereItWas(server, sentBefore, package, content);
   }
+}
+
+// A write failure whose report names no cause, as the engine's for a quota
+// that is used up (which no machine here can make): a pause while the disk
+// has no room for the rest of the package, a failure for good while it has.
+TEST_F(DiskFullTest, AWriteFailureThatNamesNoCauseIsAPauseOnlyWithoutRoom) {
+  State().downloadRetry = {};
+  State().downloadRetry.request.dir = Downloads();
+  State().downloadRetry.request.out = "pkg.bin";
+  test::WriteFile(Downloads() + "pkg.bin", std::string(1048576, 'p'));
+  TaskStatus failed;
+  failed.statusText = "error";
+  failed.errorCode = 17;
+  failed.errorMessage = "Write disk cache flush failure index=3";
+  failed.totalLength = std::to_string(kPackageSize);
+  EXPECT_FALSE(WaitsForDiskRoom(failed));
+  EXPECT_FALSE(controls().Visible("窗口EX2"));
+
+  FillDisk();
+  EXPECT_TRUE(WaitsForDiskRoom(failed));
+  EXPECT_TRUE(SaysDiskFull());
+  EXPECT_EQ(controls().Text("编辑框EX2"),
+            "磁盘空间已满，下载已暂停\r\n提示：需要3MB 当前选择位置剩余0Byte\r\n腾出空间后下载将自动继续");
+  EXPECT_TRUE(fs::exists(Downloads() + "pkg.bin"));
 }
 
 // The copy of the control file outside the download's disk, without a disk
@@ -261,7 +333,8 @@ TEST_F(ControlFileCopyTest, AStartPutsTheCopyBackOnlyForThePartialPackageItWasMa
   State().downloadRetry = {};
   State().downloadRetry.request = request;
   const std::string package = Downloads() + "pkg.bin";
-  test::WriteFile(package, std::string(65536, 'p'));  // holds the block that the control file records
+  // Holds the block that the control file records, the first of piece 2.
+  test::WriteSparseFile(package, 16 * 1048576, {{2 * 1048576, std::string(65536, 'p')}});
   test::WriteFile(package + ".aria2", control);
   TaskStatus running;
   running.statusText = "下载";

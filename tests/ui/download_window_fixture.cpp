@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/engine_launch.h"
+#include "engine/task_status_in_background.h"
 #include "platform/native_text.h"
 #include "state/program_state.h"
 #include "support/run_tool.h"
@@ -82,6 +83,10 @@ void DownloadWindowTest::SetUp() {
 }
 
 void DownloadWindowTest::TearDown() {
+  // A status query of the last tick is answered while this test's window
+  // is still there, never in the next test.
+  WaitForTaskStatusQuery();
+  QCoreApplication::sendPostedEvents();
   MainWindowEvents().Clear();
   LoadingWindowEvents().Clear();
   delete window_.data();

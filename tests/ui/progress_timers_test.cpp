@@ -4,6 +4,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "core/text_cut.h"
 #include "engine/engine_launch.h"
@@ -200,6 +204,60 @@ TEST_F(LostShareTest, EngineRestsWhileTheShareIsGoneAndTheDownloadFinishesOnceIt
   test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
 }
 
+// The engine answers nothing for a few seconds, as while it saves its
+// control file on a busy disk (it first flushes the package to the disk):
+// the progress tick does not wait for it, and the display follows once the
+// engine answers again.
+TEST_F(LostShareTest, TheProgressTickDoesNotWaitForAnEngineThatAnswersLate) {
+  StartEngine();
+  const pid_t engine = test::ProcessesRunning(env.AppData() + "datatemp/aria2c").at(0);
+  RangeFileServer server("pkg.bin", std::string(4 * 1048576, 'e'));
+  server.SetRate(256 * 1024);
+  ASSERT_TRUE(DownloadAQuarterOf4Mb(server.Url("/pkg.bin"), "慢答包.bin"));
+  controls().SetPeriod("时钟2", 0);
+  controls().SetPeriod("时钟1", 600000);  // running, but its ticks are the test's
+  controls().SetText("标签EX6", "");
+
+  constexpr auto kEngineSilent = std::chrono::seconds(5);
+  ASSERT_EQ(::kill(engine, SIGSTOP), 0);
+  std::thread answerAgain([&] {
+    std::this_thread::sleep_for(kEngineSilent);
+    ::kill(engine, SIGCONT);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  OnProgressTimer();
+  const auto tick = std::chrono::steady_clock::now() - start;
+  answerAgain.join();
+  EXPECT_LT(tick, kEngineSilent / 2);
+  EXPECT_TRUE(WaitFor([] { return controls().Text("标签EX6").find("/4MB ") != std::string::npos; }, 10000))
+      << controls().Text("标签EX6");
+  test::KillProcessesRunning(env.AppData() + "datatemp/aria2c");
+}
+
+// A disk of its own on a folder, which turns read-only on request as a file
+// system does after an error; taken away again at the end.
+class ReadOnlyDisk {
+ public:
+  ~ReadOnlyDisk() {
+    if (!folder_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  bool Mount(const std::string& folder) {
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=32m,mode=0700") != 0) {
+      return false;
+    }
+    folder_ = folder;
+    return true;
+  }
+  // Refused while a program holds a file on it open for writing.
+  bool MakeReadOnly() {
+    return ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                   nullptr) == 0;
+  }
+
+ private:
+  std::string folder_;
+};
+
 // A share that fails in the middle of a 4 MiB download, in each way a share
 // or network goes for a while: the window keeps what had arrived (size,
 // percentage, speed 0) after the engine's task has failed and been submitted
@@ -239,15 +297,26 @@ class OutageTest : public test::DownloadWindowTest {
   }
 
   // The window shows at least `percent` of 4 MiB at a standstill, in the
-  // progress line, the bar, the percentage and the caption.
-  static void ExpectProgressKept(int percent) {
+  // progress line, the bar and the caption, and in the status line the
+  // percentage, or the words that the download stopped.
+  enum class Status { kPercent, kStopped };
+  static void ExpectProgressKept(int percent, Status status = Status::kPercent) {
     const int shown = controls().Position("进度条EX1");
     EXPECT_GE(shown, percent);
     EXPECT_NE(controls().Text("标签EX6").find("/4MB 剩余：0:0:0 速度：0Byte"), std::string::npos)
         << controls().Text("标签EX6");
     EXPECT_EQ(controls().Text("标签EX6").rfind("0Byte/", 0), std::string::npos) << controls().Text("标签EX6");
-    EXPECT_EQ(controls().Text("标签EX10"), std::to_string(shown) + "%");
+    EXPECT_EQ(controls().Text("标签EX10"), status == Status::kStopped ? "下载已停止，请关闭并重新打开下载器继续下载"
+                                                                      : std::to_string(shown) + "%");
     EXPECT_EQ(controls().Text(kMainWindowName), "已下载" + std::to_string(shown) + "%");
+  }
+
+  // ... and the popup says that the download stopped and how it goes on.
+  static void ExpectStoppedWithProgressKept(int percent) {
+    ExpectProgressKept(percent, Status::kStopped);
+    EXPECT_TRUE(controls().Visible("窗口EX2") && controls().Visible("编辑框EX2") && controls().Visible("按钮EX1"));
+    EXPECT_EQ(controls().Text("编辑框EX2"),
+              "下载已停止，已下载的部分已保留\r\n提示：请关闭下载器后重新打开，下载将从中断处继续");
   }
 
   // Downloads from a share on `host` through `outage`; returns the error
@@ -390,13 +459,15 @@ TEST_F(OutageTest, AFailureThatNoNewTryMendsEndsTheDownloadOnce) {
 }
 
 // A download that ends for good once bytes have arrived: the share refuses
-// the file, or swaps its certificate for one that nobody trusts, and the
-// task submitted after a wait fails at its first answer with no length; or
-// the engine itself ends. The window keeps what is on disk instead of
-// falling to zero, and the watchdog takes it neither for a download of no
-// size nor for a broken resume: nothing is deleted, and the next start
-// resumes the package.
-TEST_F(OutageTest, ADownloadThatEndsForGoodKeepsShowingWhatArrived) {
+// the file (403, 401, 404) or swaps its certificate for one that nobody
+// trusts, and the task submitted after a wait fails at its first answer; the
+// share answers without ranges after a pause; the download's disk turns
+// read-only during a pause; or the engine itself ends. The window keeps what
+// is on disk instead of falling to zero and, within a few seconds, says that
+// the download stopped and that the next start goes on; the watchdog takes
+// it neither for a download of no size nor for a broken resume: nothing is
+// deleted, no page opens, and the next start resumes the package.
+TEST_F(OutageTest, ADownloadThatEndsForGoodSaysSoAndKeepsShowingWhatArrived) {
   // The engine trusts the test's certificates until the share swaps them.
   const std::string exe = env.AppData() + "datatemp/aria2c";
   test::KillProcessesRunning(exe);
@@ -407,41 +478,69 @@ TEST_F(OutageTest, ADownloadThatEndsForGoodKeepsShowingWhatArrived) {
   test::UseFreeEnginePorts(options);
   ASSERT_EQ(StartAria2Engine(options), 1);
 
-  enum class Way { kShareRefuses, kCertificateSwapped, kEngineEnds };
-  const std::pair<const char*, Way> ends[] = {
-      {"refused after a wait", Way::kShareRefuses},
+  enum class Way { kShareRefuses, kCertificateSwapped, kWithoutRanges, kReadOnlyDisk, kEngineEnds };
+  struct End {
+    const char* name;
+    Way way;
+    RangeFileServer::Outage outage = RangeFileServer::Outage::kRefuse;
+  };
+  const End ends[] = {
+      {"403 after a wait", Way::kShareRefuses, RangeFileServer::Outage::kForbidden},
+      {"401 after a wait", Way::kShareRefuses, RangeFileServer::Outage::kUnauthorized},
+      {"404 after a wait", Way::kShareRefuses, RangeFileServer::Outage::kNotFound},
       {"certificate swapped", Way::kCertificateSwapped},
+      {"no ranges after a wait", Way::kWithoutRanges},
+      {"read-only disk", Way::kReadOnlyDisk},
       {"engine ended", Way::kEngineEnds},  // last: no engine after it
   };
-  for (const auto& [name, way] : ends) {
-    SCOPED_TRACE(name);
+  for (const End& end : ends) {
+    SCOPED_TRACE(end.name);
+    ReadOnlyDisk disk;
+    // A disk of the test's own needs root; without it the other ways still run.
+    if (end.way == Way::kReadOnlyDisk && (geteuid() != 0 || !disk.Mount(Downloads()))) continue;
     RangeFileServer server("pkg.bin", RandomBytes(4 * 1048576));
     server.SetRate(256 * 1024);
     const std::string plain = server.Url("");
     test::TlsFront front(std::stoi(plain.substr(plain.rfind(':') + 1)), test::TrustedTestAuthority());
     const std::string package =
-        DownloadAQuarter(way == Way::kCertificateSwapped ? front.Url("/pkg.bin") : server.Url("/pkg.bin"));
+        DownloadAQuarter(end.way == Way::kCertificateSwapped ? front.Url("/pkg.bin") : server.Url("/pkg.bin"));
     if (package.empty()) continue;
     const int percent = controls().Position("进度条EX1");
-    if (way == Way::kEngineEnds) {
-      test::KillProcessesRunning(exe);
-      EXPECT_TRUE(WaitFor([] { return GetTextAfter(controls().Text("标签EX6"), "速度：") == "0Byte"; }, 30000));
-    } else {
-      if (way == Way::kShareRefuses) server.StopAnswering(RangeFileServer::Outage::kForbidden);
-      if (way == Way::kCertificateSwapped) front.UseAuthority(test::UnknownTestAuthority());
-      EXPECT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 60000)) << controls().Text("标签EX6");
-      EXPECT_GE(server.Requests().size(), way == Way::kShareRefuses ? 3u : 1u);
+    switch (end.way) {
+      case Way::kEngineEnds:
+        test::KillProcessesRunning(exe);
+        break;
+      case Way::kShareRefuses:
+        server.StopAnswering(end.outage);
+        break;
+      case Way::kCertificateSwapped:
+        front.UseAuthority(test::UnknownTestAuthority());
+        break;
+      case Way::kWithoutRanges:
+      case Way::kReadOnlyDisk:
+        server.StopAnswering(RangeFileServer::Outage::kRefuse);
+        ASSERT_TRUE(WaitFor([] { return State().downloadRetry.pending; }, 30000)) << controls().Text("标签EX6");
+        // The engine lets go of the package once its task has failed.
+        if (end.way == Way::kReadOnlyDisk) {
+          ASSERT_TRUE(WaitFor([&] { return disk.MakeReadOnly(); }, 4000));
+        }
+        end.way == Way::kWithoutRanges ? server.AnswerWithoutRanges() : server.AnswerAgain();
+        break;
     }
-    ExpectProgressKept(percent);
+    EXPECT_TRUE(WaitFor([] { return controls().Period("时钟1") == 0; }, 60000)) << controls().Text("标签EX6");
+    ExpectStoppedWithProgressKept(percent);
+    if (end.way == Way::kShareRefuses) {
+      EXPECT_GE(server.Requests().size(), 3u);
+    }
 
     OnDownloadWatchdogTimer();
-    ExpectProgressKept(percent);
-    EXPECT_FALSE(controls().Visible("窗口EX2")) << controls().Text("编辑框EX2");
+    ExpectStoppedWithProgressKept(percent);
     EXPECT_TRUE(env.shellOpen.opened.empty());
     EXPECT_EQ(controls().Page("选择夹EX1"), 3);
     EXPECT_TRUE(fs::exists(package));
     EXPECT_TRUE(fs::exists(package + ".aria2"));
     controls().SetPeriod("时钟1", 0);
+    controls().SetVisible("窗口EX2", false);
   }
 }
 

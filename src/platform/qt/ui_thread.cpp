@@ -19,4 +19,9 @@ void RunOnUiThread(const std::function<void()>& work) {
   QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::BlockingQueuedConnection);
 }
 
+void PostToUiThread(std::function<void()> work) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app != nullptr) QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
 }  // namespace zorvek::platform

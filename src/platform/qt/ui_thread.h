@@ -13,6 +13,11 @@ bool IsUiThread();
 // called there, otherwise through the event loop, blocking the caller.
 void RunOnUiThread(const std::function<void()>& work);
 
+// Runs `work` on the UI thread once the event loop gets to it, and returns
+// at once; called from any thread. Without an application object nothing
+// runs.
+void PostToUiThread(std::function<void()> work);
+
 // The same for work that yields a value.
 template <class Result>
 Result ReadOnUiThread(const std::function<Result()>& work) {

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -74,49 +75,74 @@ void AddListener(const nlmsghdr* header, int port, std::vector<TcpListener>& lis
   TcpListener listener;
   listener.family = socket->idiag_family;
   std::memcpy(listener.address.data(), socket->id.idiag_src, listener.address.size());
-  listener.v6only = socket->idiag_family == AF_INET6 && IsV6Only(header, socket);
+  if (socket->idiag_family == AF_INET6) listener.v6only = IsV6Only(header, socket);
   listener.inode = socket->idiag_inode;
   listeners.push_back(listener);
 }
 
-// Reads the answers to the end of the dump; false when the kernel answered
-// with an error or the answer could not be read.
-bool ReadListeners(int fd, int port, std::vector<TcpListener>& listeners) {
+enum class Dump { kWhole, kInterrupted, kFailed };
+
+// Reads the answers to the end of the dump: failed when the kernel answered
+// with an error or the answer could not be read; interrupted when the
+// kernel says that its table changed while it was walked, so that a
+// listener may have been left out.
+Dump ReadListeners(int fd, int port, std::vector<TcpListener>& listeners) {
   alignas(nlmsghdr) char buffer[32768];
+  bool interrupted = false;
   for (;;) {
     ssize_t length = recv(fd, buffer, sizeof buffer, 0);
     if (length < 0 && errno == EINTR) continue;
-    if (length <= 0) return false;
+    if (length <= 0) return Dump::kFailed;
     int left = static_cast<int>(length);
     for (auto* header = reinterpret_cast<const nlmsghdr*>(buffer); NLMSG_OK(header, left);
          header = NLMSG_NEXT(header, left)) {
-      if (header->nlmsg_type == NLMSG_ERROR) return false;
+      interrupted = interrupted || (header->nlmsg_flags & NLM_F_DUMP_INTR) != 0;
+      if (header->nlmsg_type == NLMSG_ERROR) return Dump::kFailed;
       if (header->nlmsg_type == NLMSG_DONE) {
-        // A dump that failed on the way says so here.
+        // A dump that failed on the way (no tcp_diag: -ENOENT) says so here.
         int status = 0;
         if (header->nlmsg_len >= NLMSG_LENGTH(sizeof status)) std::memcpy(&status, NLMSG_DATA(header), sizeof status);
-        return status == 0;
+        if (status != 0) return Dump::kFailed;
+        return interrupted ? Dump::kInterrupted : Dump::kWhole;
       }
       if (header->nlmsg_type == SOCK_DIAG_BY_FAMILY) AddListener(header, port, listeners);
     }
   }
 }
 
+// The listeners of one family; one socket per dump, as an answer left over
+// from an earlier one could not be told apart.
+Dump DumpListeners(int family, int port, std::vector<TcpListener>& listeners) {
+  NetlinkSocket netlink;
+  if (netlink.fd() < 0 || !AskForListeners(netlink.fd(), family, port)) return Dump::kFailed;
+  return ReadListeners(netlink.fd(), port, listeners);
+}
+
+// A dump that met a changing table is asked again this many times in all.
+constexpr int kDumpTries = 3;
+
+std::atomic<bool> kernelRefused{false};
+
 }  // namespace
 
-std::optional<std::vector<TcpListener>> TcpListenersOnPort(int port) {
+std::optional<std::vector<TcpListener>> TcpListenersFromKernel(int port) {
   if (port <= 0 || port > 65535) return std::vector<TcpListener>{};
-  std::vector<TcpListener> listeners;
+  if (kernelRefused.load()) return std::nullopt;
+  std::vector<TcpListener> all;
   for (int family : {AF_INET, AF_INET6}) {
-    // One socket per dump: an answer left over from an earlier one could
-    // not be told apart.
-    NetlinkSocket netlink;
-    if (netlink.fd() < 0 || !AskForListeners(netlink.fd(), family, port) ||
-        !ReadListeners(netlink.fd(), port, listeners)) {
+    Dump dump = Dump::kInterrupted;
+    std::vector<TcpListener> listeners;
+    for (int tries = 0; tries < kDumpTries && dump == Dump::kInterrupted; ++tries) {
+      listeners.clear();
+      dump = DumpListeners(family, port, listeners);
+    }
+    if (dump != Dump::kWhole) {
+      kernelRefused.store(true);
       return std::nullopt;
     }
+    all.insert(all.end(), listeners.begin(), listeners.end());
   }
-  return listeners;
+  return all;
 }
 
 }  // namespace zorvek::platform
