@@ -161,9 +161,14 @@ const char* Bzip2Error(int result) {
                    "bzip2 library error");
 }
 
-// A bzip2 stream's header: "BZh" and the block size, 1 to 9.
+// A bzip2 stream's header: "BZh", the block size (1 to 9) and the magic of
+// a first block or of the stream's end; a tar whose first name begins
+// with "BZh9" is no bzip2 stream.
+constexpr std::size_t kBzip2Header = 10;
 bool StartsBzip2(const unsigned char* bytes) {
-  return std::memcmp(bytes, "BZh", 3) == 0 && bytes[3] >= '1' && bytes[3] <= '9';
+  return std::memcmp(bytes, "BZh", 3) == 0 && bytes[3] >= '1' && bytes[3] <= '9' &&
+         (std::memcmp(bytes + 4, "\x31\x41\x59\x26\x53\x59", 6) == 0 ||
+          std::memcmp(bytes + 4, "\x17\x72\x45\x38\x50\x90", 6) == 0);
 }
 
 class Bzip2Decoder : public StreamDecoder {
@@ -176,7 +181,7 @@ class Bzip2Decoder : public StreamDecoder {
     while (true) {
       if (!inStream_) {
         // Another stream follows only where its header stands.
-        if (buffers.inLeft < 4) return lastInput ? Status::kEnded : Status::kGoOn;
+        if (buffers.inLeft < kBzip2Header) return lastInput ? Status::kEnded : Status::kGoOn;
         if (!StartsBzip2(buffers.in)) return Status::kEnded;
         if (BZ2_bzDecompressInit(&stream_, 0, 0) != BZ_OK) return Fail("bzip2 library cannot start");
         inStream_ = true;
@@ -212,10 +217,11 @@ bool StartsWith(std::string_view head, std::string_view magic) { return head.sub
 
 std::unique_ptr<StreamDecoder> StreamDecoder::For(std::string_view head) {
   using namespace std::string_view_literals;
-  if (StartsWith(head, "\x1f\x8b"sv)) return std::make_unique<GzipDecoder>();
+  // gzip's magic and its one method, deflate.
+  if (StartsWith(head, "\x1f\x8b\x08"sv)) return std::make_unique<GzipDecoder>();
   if (StartsWith(head, "\xfd" "7zXZ\0"sv)) return std::make_unique<XzDecoder>();
   if (StartsWith(head, "\x28\xb5\x2f\xfd"sv)) return std::make_unique<ZstdDecoder>();
-  if (head.size() >= 4 && StartsBzip2(reinterpret_cast<const unsigned char*>(head.data()))) {
+  if (head.size() >= kBzip2Header && StartsBzip2(reinterpret_cast<const unsigned char*>(head.data()))) {
     return std::make_unique<Bzip2Decoder>();
   }
   return nullptr;

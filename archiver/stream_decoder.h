@@ -30,7 +30,7 @@ class StreamDecoder {
   };
 
   // The decoder for a file that begins with `head` (its first bytes, at
-  // least 6 where the file has them); nullptr when it is none of the four.
+  // least 10 where the file has them); nullptr when it is none of the four.
   static std::unique_ptr<StreamDecoder> For(std::string_view head);
   virtual ~StreamDecoder() = default;
 

@@ -236,6 +236,19 @@ TEST_F(CompressedStream, TheArchiveIsReadOnce) {
   }
 }
 
+// A plain tar begins with its first entry's name, which may look like the
+// start of a compressed stream: it is read as the tar it is.
+TEST_F(CompressedStream, APlainTarWhoseFirstNameLooksCompressedIsATar) {
+  for (const char* name : {"BZh9 notes.txt", "BZh1.dat"}) {
+    SCOPED_TRACE(name);
+    fs::path tar = test::MakeTypedTar(work_.path() / "plain.tar", {{'0', name, "", "plain"}});
+    fs::remove_all(Out());
+    auto [outcome, text] = Extract(tar);
+    EXPECT_EQ(outcome, ExtractOutcome::kOk) << text;
+    EXPECT_EQ(ReadFile(Out() / name), "plain");
+  }
+}
+
 // Renaming what stands there, a whole stream moves each old file aside
 // once its check has passed, and the new file takes the name.
 TEST_F(CompressedStream, RenamingWhatStandsThereMovesOldFilesAsideOnceTheCheckPassed) {
