@@ -15,6 +15,9 @@ namespace {
 // Reads of the file: large enough that a read costs little beside the
 // decoding of what it brought.
 constexpr std::size_t kInputBlock = 1 << 18;
+// What tells a compressed stream from anything else: its magic bytes and
+// the few after them. A 7z, zip or plain tar is not read further here.
+constexpr std::size_t kSniffedBytes = 512;
 
 // Reads what is there, up to `size` bytes; -1 on a failure.
 ssize_t ReadSome(int fd, unsigned char* into, std::size_t size) {
@@ -30,7 +33,7 @@ std::unique_ptr<DecodedFile> DecodedFile::Open(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat status{};
-  std::vector<unsigned char> input(kInputBlock);
+  std::vector<unsigned char> input(kSniffedBytes);
   ssize_t got = ::fstat(fd, &status) == 0 ? ReadSome(fd, input.data(), input.size()) : -1;
   std::unique_ptr<StreamDecoder> decoder;
   if (got > 0) decoder = StreamDecoder::For({reinterpret_cast<const char*>(input.data()), static_cast<std::size_t>(got)});

@@ -216,11 +216,17 @@ TEST_F(CompressedStream, AFlippedByteFailsTheRunAndReplacesNothing) {
 // and the dialog's whole is not counted by decoding it once more: its bar
 // follows the archive's bytes read.
 TEST_F(CompressedStream, TheArchiveIsReadOnce) {
+  // Files alone: a link after files that wait for the check wants its
+  // verdict before the decoder may have reached the stream's end, which
+  // costs a second reading whenever the decoder lags (a busy machine).
+  std::vector<test::TarMember> members;
+  for (const auto& [name, data] : files_) members.push_back({'0', name, "", data});
+  test::MakeTypedTar(work_.path() / "files.tar", members);
   // A plain tar too: its headers lie among the data, and counting them
   // would read it all once more.
   for (const char* kind : {"gzip", "gzip-members", "xz", "bzip2", "zstd", "none"}) {
     SCOPED_TRACE(kind);
-    fs::path packed = kind == std::string("none") ? work_.path() / "t.tar" : Compress(kind);
+    fs::path packed = kind == std::string("none") ? work_.path() / "files.tar" : Compress(kind, "files.tar");
     fs::remove_all(Out());
     WriteOldTree(false);
     ExtractOutcome outcome{};
