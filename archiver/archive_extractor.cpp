@@ -211,11 +211,14 @@ class Extraction {
     // A file waiting to replace another lands before anything that may
     // stand at its place or lead to it.
     const bool folder = archive_entry_filetype(entry) == AE_IFDIR;
-    if (!plainFile && (!folder || landing_.HoldsReplacement(placement->path))) landing_.PlaceReplacements();
+    const bool standsAlready = SymbolicLinkStandsAlready(entry, *placement);
+    if (!plainFile && !standsAlready && (!folder || landing_.HoldsReplacement(placement->path))) {
+      landing_.PlaceReplacements();
+    }
     // A link over what stands there replaces it as a file does: only once
     // the stream it came from has passed its check.
     std::error_code error;
-    if (!plainFile && !folder && landing_.AwaitingStreamCheck() &&
+    if (!plainFile && !folder && !standsAlready && landing_.AwaitingStreamCheck() &&
         fs::exists(fs::symlink_status(placement->path, error))) {
       landing_.StreamCheckPassed();
     }
@@ -238,13 +241,28 @@ class Extraction {
     if (plainFile) {
       placed = WritePlainFile(entry, name, *placement);
     } else if (link) {
-      placed = MakeLink(entry, name, *placement);
+      placed = standsAlready ? Below(placement->path) : MakeLink(entry, name, *placement);
       if (placed) madeLinks_.Note(folder_, *placed, name);
     } else {
       WriteThroughWriter(entry, name, placement->path);
     }
     if (placed) renamed_.Placed(relative, *placed);
     ++files_;
+  }
+
+  // A symbolic link that stands at its place as the entry makes it, where
+  // nothing is to be moved aside and no file waits to take the place,
+  // changes nothing on the disk: an installation over its own tree
+  // meets one for each link, and making it again would want the files
+  // waiting before it placed, and so the stream's verdict long before its
+  // end. It counts as made.
+  bool SymbolicLinkStandsAlready(archive_entry* entry, const Placement& placement) const {
+    const char* target = archive_entry_symlink_utf8(entry);
+    if (target == nullptr || archive_entry_hardlink_utf8(entry) != nullptr) return false;
+    if (placement.moveExistingAside || landing_.HoldsReplacement(placement.path)) return false;
+    std::error_code error;
+    fs::path standing = fs::read_symlink(placement.path, error);
+    return !error && standing.native() == target;
   }
 
   // A hard link names an entry before it: where this extraction placed it.

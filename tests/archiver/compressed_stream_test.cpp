@@ -242,6 +242,30 @@ TEST_F(CompressedStream, TheArchiveIsReadOnce) {
   }
 }
 
+// Installed again over its own tree, a package's links stand already as it
+// makes them: nothing changes on the disk for them, so they need neither the
+// files that wait nor the stream's verdict, and the package, whose decoder
+// is far from its end at the link, is read once all the same.
+TEST_F(CompressedStream, LinksThatStandAsThePackageMakesThemNeedNoSecondReading) {
+  test::MakeTypedTar(work_.path() / "linked.tar", {{'0', "a.bin", "", RandomBytes(200000, 1)},
+                                                   {'2', "link", "a.bin"},
+                                                   {'0', "big.bin", "", RandomBytes(8 << 20, 4)}});
+  for (const char* kind : {"gzip", "zstd"}) {
+    SCOPED_TRACE(kind);
+    fs::path packed = Compress(kind, "linked.tar");
+    fs::remove_all(Out());
+    ASSERT_EQ(Extract(packed).first, ExtractOutcome::kOk);
+    ExtractOutcome outcome{};
+    std::string text;
+    std::uint64_t read = BytesReadWhile([&] { std::tie(outcome, text) = Extract(packed); });
+    EXPECT_LT(read, fs::file_size(packed) * 3 / 2);
+    EXPECT_EQ(outcome, ExtractOutcome::kOk) << text;
+    EXPECT_EQ(fs::read_symlink(Out() / "link"), "a.bin");
+    EXPECT_EQ(ReadFile(Out() / "link"), RandomBytes(200000, 1));
+    EXPECT_EQ(TemporariesUnder(Out()), std::vector<std::string>{});
+  }
+}
+
 // A plain tar begins with its first entry's name, which may look like the
 // start of a compressed stream: it is read as the tar it is.
 TEST_F(CompressedStream, APlainTarWhoseFirstNameLooksCompressedIsATar) {
