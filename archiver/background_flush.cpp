@@ -30,7 +30,7 @@ bool HeldInMemory(const fs::path& root) {
 // Waits until the data of `name` in `folder` (below `root`) is on the disk.
 std::error_code Flush(const fs::path& root, const fs::path& folder, const std::string& name) {
   std::error_code error;
-  std::shared_ptr<StagingFolder> opened = StagingFolder::Open(root, folder, error);
+  std::shared_ptr<StagingFolder> opened = StagingFolder::Find(root, folder, error);
   if (!opened) return error;
   int file = ::openat(opened->fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (file < 0) return {errno, std::generic_category()};

@@ -56,7 +56,7 @@ ReplacementBatch::Outcome ReplacementBatch::Place() {
   // Each new file is on the disk before it takes an old file's name.
   std::vector<std::error_code> flushed = flush_.TakeAll();
   // Runs of files in a few folders: each run's folders are open while its
-  // files are flushed and renamed.
+  // files are renamed.
   for (std::size_t begin = 0; begin < waiting_.size();) {
     std::set<fs::path> folders;
     std::size_t end = begin;
@@ -82,7 +82,9 @@ void ReplacementBatch::PlaceRun(std::size_t begin, std::size_t end, const std::v
     std::error_code error;
     if (!folder) folder = StagingFolder::Open(root_, waiting_[i].folder, error);
     if (folder) folderOf[i - begin] = folder->fd();
-    if (!folder && !errors[i - begin]) errors[i - begin] = error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!folder && !errors[i - begin]) {
+      errors[i - begin] = error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
+    }
   }
   for (std::size_t i = 0; i < end - begin; ++i) {
     const Waiting& file = waiting_[begin + i];

@@ -71,8 +71,8 @@ class ReplacementBatch {
   bool Holds(const std::filesystem::path& path) const { return paths_.count(path) > 0; }
 
   // Waits until the waiting files are on the disk, then renames each over
-  // its old file (or
-  // moves that aside first), in their order; the failures in that order.
+  // its old file (or moves that aside first), in their order; the failures
+  // in that order.
   Outcome Place();
   // Removes the waiting files; the old ones stay as they are.
   void Drop();

@@ -1,9 +1,10 @@
 // A download that ended for good in the middle: nothing that this run can
 // try mends it (the share refuses the file or no longer resumes it, the
-// disk no longer takes writes, the engine is gone). Left silent, the standing figures read as a
-// download that still waits; so the window says that it stopped and that
-// the next start of the program goes on from what is on disk. The figures
-// and the partial package stay, and no page is opened.
+// disk no longer takes writes, the engine is gone). Left silent, the
+// standing figures read as a download that still waits; so the window says
+// that it stopped and that the next start of the program goes on from what
+// is on disk. The figures and the partial package stay, and no page is
+// opened.
 #pragma once
 
 #include "engine/task_status.h"
