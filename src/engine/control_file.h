@@ -11,6 +11,9 @@
 
 namespace zorvek {
 
+// The engine keeps this control file beside a download until it is done.
+inline constexpr char kEngineControlSuffix[] = ".aria2";
+
 // The package length that the control file at `controlPath` (GBK) was made
 // for; empty when there is no such file, it is a link, or it is not of the
 // engine's format version 1 (a big-endian 16-bit version 1, then 4 bytes of

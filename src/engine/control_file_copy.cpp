@@ -40,11 +40,8 @@ std::optional<std::string> CopiedBytes(const Text& controlPath, const Text& copy
   return bytes;
 }
 
-// The engine keeps its control file under the package's name and this.
-constexpr char kControlFileSuffix[] = ".aria2";
-
 Text PackageOfControlFile(const Text& controlPath) {
-  const std::string_view suffix = kControlFileSuffix;
+  const std::string_view suffix = kEngineControlSuffix;
   if (!controlPath.ends_with(suffix)) return {};
   return controlPath.substr(0, controlPath.size() - suffix.size());
 }

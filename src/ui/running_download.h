@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/text.h"
+#include "engine/control_file.h"
 #include "engine/task_status.h"
 
 namespace zorvek {
@@ -10,9 +11,6 @@ namespace zorvek {
 // 标签EX10 once the progress reaches 100 percent, until the engine reports
 // the task complete.
 inline constexpr char kMergingPackageText[] = "正在整合安装包";
-
-// The engine keeps this control file beside a download until it is done.
-inline constexpr char kEngineControlSuffix[] = ".aria2";
 
 // Asks the engine about ProgramState::gid, on this thread (the watchdog's
 // one query; the progress tick asks on a thread of its own); a task that
