@@ -5,6 +5,7 @@
 #include "ui/download_config.h"
 #include "ui/main_window.h"
 #include "ui/main_window_pages.h"
+#include "ui/popup_panel.h"
 #include "ui/unusable_folder_name.h"
 #include "ui/window_handlers.h"
 
@@ -25,11 +26,13 @@ void OpenLocationPage() {
 }
 
 // False when the chosen folder's name cannot be used; the box is then left
-// empty, so that folder is never started with.
+// empty, so that folder is never started with. A new choice answers what the
+// popup said over the folder box; a refusal of this one shows it again.
 bool ChooseFolderInto(const char* title, const char* folderBox) {
   platform::WindowControls& controls = MainWindowControls();
-  std::optional<Text> folder = platform::ChooseFolder(title);
+  std::optional<Text> folder = platform::ChooseFolder(controls.Window(), title);
   controls.SetText(folderBox, folder.value_or(Text()));
+  controls.SetVisible("窗口EX2", false);
   controls.SetVisible("按钮EX2", true);
   return folder.has_value();
 }
@@ -41,13 +44,12 @@ void EndWithSlash(const char* folderBox) {
 }
 
 // An empty folder cannot be started with: say so and take the button away
-// until a folder is chosen.
+// until a folder is chosen. The popup closes as any message does, also in
+// install mode, where the completion prompt took its button away.
 void RefuseEmptyFolder(const char* folderBox) {
   platform::WindowControls& controls = MainWindowControls();
   if (!controls.Text(folderBox).empty()) return;
-  controls.SetVisible("窗口EX2", true);
-  controls.SetVisible("信息框_内容", true);
-  controls.SetText("信息框_内容", "目录无效");
+  ShowPopupMessage(controls, "目录无效", PopupButton::kClose);
   controls.SetVisible("按钮EX2", false);
 }
 

@@ -93,7 +93,7 @@ TEST_F(ChineseDialogsTest, MessageBoxButtonsReadInChineseAndKeepTheirResults) {
 
 TEST_F(ChineseDialogsTest, FolderChooserReadsInChinese) {
   QString chosen = QStringLiteral("not run");
-  SeenDialog seen = ReadAndPress([&] { chosen = Seam<FolderChooserService>::Real().Choose("选择下载目录"); },
+  SeenDialog seen = ReadAndPress([&] { chosen = Seam<FolderChooserService>::Real().Choose(nullptr, "选择下载目录"); },
                                  QStringLiteral("取消"));
   EXPECT_TRUE(seen.buttons.contains(QStringLiteral("选择"))) << seen.buttons.join(u',').toStdString();
   EXPECT_TRUE(seen.buttons.contains(QStringLiteral("取消"))) << seen.buttons.join(u',').toStdString();

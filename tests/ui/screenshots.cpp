@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   using zorvek::platform::ShowMessageBox;
   ok &= SaveModal([] { ShowMessageBox("安装已完成是否删除安装包？", zorvek::platform::kMessageBoxYesNo, "提示"); },
                   folder, QStringLiteral("message-box"));
-  ok &= SaveModal([] { zorvek::platform::ChooseFolder("选择下载目录"); }, folder, QStringLiteral("folder-chooser"));
+  ok &= SaveModal([&] { zorvek::platform::ChooseFolder(window.get(), "选择下载目录"); }, folder,
+                  QStringLiteral("folder-chooser"));
   return ok ? 0 : 1;
 }

@@ -16,7 +16,7 @@ namespace zorvek::test {
 
 class AnsweringFolderChooser : public platform::FolderChooserService {
  public:
-  QString Choose(std::string_view title) override {
+  QString Choose(QWidget* /*owner*/, std::string_view title) override {
     titles.emplace_back(title);
     if (answers.empty()) return {};
     QString answer = answers.front();

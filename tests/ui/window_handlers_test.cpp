@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "support/utf8.h"
 #include "ui/loading_window.h"
 #include "ui/main_window.h"
+#include "ui/modal_dialog.h"
 #include "ui/qt_test_app.h"
 #include "ui/ui_service_fakes.h"
 
@@ -168,6 +170,70 @@ TEST_F(WindowHandlersTest, BrowseRefusesAFolderWhoseNameGbkCannotHold) {
     Click(u"按钮EX1");
     EXPECT_FALSE(controls().Visible("窗口EX2"));
   }
+}
+
+// A refused folder is said on the panel with its closing "已阅", also in
+// install mode, reached from the completion prompt whose own "已阅" is gone
+// by then; a usable folder chosen next takes the panel away.
+TEST_F(WindowHandlersTest, AFolderRefusalCanBeClosedAndGoesWithAUsableFolder) {
+  test::TempFolder disk;
+  const std::string unusable = disk.Path() + test::Utf8(u8"游戏😀");
+  fs::create_directory(unusable);
+  struct Case {
+    bool install;
+    QString refused;  // empty: the chooser cancelled
+  };
+  const Case cases[] = {{false, QString()}, {true, QString()}, {true, QString::fromStdString(unusable)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.install * 10 + !c.refused.isEmpty());
+    if (c.install) {
+      ShowPage(3);
+      controls().SetVisible("窗口EX2", true);
+      controls().SetVisible("按钮EX1", false);
+      controls().SetVisible("安装错误按钮", true);
+      Click(u"安装错误按钮");
+    }
+    ShowPage(2);
+    const char* box = c.install ? "安装目录" : "下载目录";
+    chooser.answers = {c.refused, QStringLiteral("/srv/游戏"), QString()};
+
+    Click(u"按钮EX3");
+    EXPECT_TRUE(controls().Visible("窗口EX2"));
+    EXPECT_TRUE(controls().Visible("信息框_内容"));
+    EXPECT_FALSE(controls().Visible("编辑框EX2"));
+    EXPECT_TRUE(controls().Visible("按钮EX1"));
+    EXPECT_FALSE(controls().Visible("安装错误按钮"));
+    EXPECT_FALSE(controls().Visible("按钮EX2"));
+
+    Click(u"按钮EX3");
+    EXPECT_EQ(controls().Text(box), "/srv/游戏/");
+    EXPECT_FALSE(controls().Visible("窗口EX2"));
+    EXPECT_TRUE(controls().Visible("按钮EX2"));
+
+    Click(u"按钮EX3");
+    EXPECT_TRUE(controls().Visible("窗口EX2"));
+    Click(u"按钮EX1");
+    EXPECT_FALSE(controls().Visible("窗口EX2"));
+  }
+}
+
+// The real chooser belongs to the main window: it opens over it and the
+// window manager keeps it with it.
+TEST_F(WindowHandlersTest, TheFolderChooserBelongsToTheMainWindow) {
+  ScopedServiceReplacement<platform::FolderChooserService> useReal{
+      platform::Seam<platform::FolderChooserService>::Real()};
+  ShowPage(2);
+  QWidget* parent = nullptr;
+  QWindow* transientParent = nullptr;
+  test::HandleNextModal([&] { Click(u"按钮EX3"); },
+                        [&](QWidget* dialog) {
+                          parent = dialog->parentWidget();
+                          transientParent = dialog->windowHandle()->transientParent();
+                          dialog->close();
+                        });
+  EXPECT_EQ(parent, window_.data());
+  EXPECT_EQ(transientParent, window_->windowHandle());
+  EXPECT_EQ(controls().Text("信息框_内容"), "目录无效");  // closed: as cancelled
 }
 
 TEST_F(WindowHandlersTest, AnnouncementAndPopupButtons) {

@@ -11,8 +11,8 @@ namespace {
 
 class QtFolderChooser : public FolderChooserService {
  public:
-  QString Choose(std::string_view title) override {
-    return ReadOnUiThread<QString>([&] { return QFileDialog::getExistingDirectory(nullptr, QStringFromGbk(title)); });
+  QString Choose(QWidget* owner, std::string_view title) override {
+    return ReadOnUiThread<QString>([&] { return QFileDialog::getExistingDirectory(owner, QStringFromGbk(title)); });
   }
 };
 
@@ -24,8 +24,8 @@ FolderChooserService& Seam<FolderChooserService>::Real() {
   return service;
 }
 
-std::optional<std::string> ChooseFolder(std::string_view title) {
-  QString folder = Seam<FolderChooserService>::Get().Choose(title);
+std::optional<std::string> ChooseFolder(QWidget* owner, std::string_view title) {
+  QString folder = Seam<FolderChooserService>::Get().Choose(owner, title);
   while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
   return ExactGbkFromQString(folder);
 }
