@@ -21,6 +21,7 @@
 #include "archiver/file_landing.h"
 #include "archiver/made_links.h"
 #include "archiver/new_file_writer.h"
+#include "archiver/opened_archive.h"
 #include "archiver/placement.h"
 #include "archiver/renamed_entries.h"
 #include "archiver/staged_file.h"
@@ -46,7 +47,8 @@ class Extraction {
       : command_(command),
         observer_(observer),
         output_(output),
-        archivePath_(platform::NativeFromGbk(command.archive)),
+        archive_(platform::NativeFromGbk(command.archive)),
+        archivePath_(archive_.path()),
         password_(platform::NativeFromGbk(command.password)),
         zipNames_(archivePath_),
         selection_(NativePatterns(command), command.recurse),
@@ -55,6 +57,10 @@ class Extraction {
   ExtractOutcome Run() {
     output_.AddLine("Extracting archive: " + command_.archive);
     if (!PrepareFolder()) return Finish();
+    if (!archive_.error().empty()) {
+      landing_.AddError(command_.archive + " : Can not open the file as archive : " + Gbk(archive_.error()));
+      return Finish();
+    }
     std::string error;
     Reader reader = Open(error);
     if (!reader) {
@@ -467,7 +473,9 @@ class Extraction {
   const ExtractCommand& command_;
   ExtractionObserver& observer_;
   OutputText& output_;
-  std::string archivePath_;  // native
+  // Open until every reading of it has ended: the members below read it.
+  OpenedArchive archive_;
+  std::string archivePath_;  // of the file that archive_ holds
   std::string password_;     // native
   ZipHeaderNames zipNames_;  // read only when a name does not decode
   EntrySelection selection_;
