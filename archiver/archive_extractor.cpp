@@ -21,6 +21,7 @@
 #include "archiver/file_landing.h"
 #include "archiver/made_links.h"
 #include "archiver/new_file_writer.h"
+#include "archiver/opened_archive.h"
 #include "archiver/placement.h"
 #include "archiver/renamed_entries.h"
 #include "archiver/staged_file.h"
@@ -46,7 +47,8 @@ class Extraction {
       : command_(command),
         observer_(observer),
         output_(output),
-        archivePath_(platform::NativeFromGbk(command.archive)),
+        archive_(platform::NativeFromGbk(command.archive)),
+        archivePath_(archive_.path()),
         password_(platform::NativeFromGbk(command.password)),
         zipNames_(archivePath_),
         selection_(NativePatterns(command), command.recurse),
@@ -55,6 +57,10 @@ class Extraction {
   ExtractOutcome Run() {
     output_.AddLine("Extracting archive: " + command_.archive);
     if (!PrepareFolder()) return Finish();
+    if (!archive_.error().empty()) {
+      landing_.AddError(command_.archive + " : Can not open the file as archive : " + Gbk(archive_.error()));
+      return Finish();
+    }
     std::string error;
     Reader reader = Open(error);
     if (!reader) {
@@ -292,11 +298,17 @@ class Extraction {
   }
 
   // The folders that the entry goes through and into (and makes, for a
-  // folder entry), for the cleaning at the end.
+  // folder entry). The first entry to come to a folder clears it of the
+  // temporaries of gone extractions before anything is written there, so
+  // that a retry after a kill has the room they took.
   void NoteFolders(const fs::path& relative, bool isFolder) {
     fs::path folder;
-    folders_.insert(folder);
-    for (const fs::path& step : isFolder ? relative : relative.parent_path()) folders_.insert(folder /= step);
+    ClearOnFirstVisit(folder);
+    for (const fs::path& step : isFolder ? relative : relative.parent_path()) ClearOnFirstVisit(folder /= step);
+  }
+
+  void ClearOnFirstVisit(const fs::path& folder) {
+    if (folders_.insert(folder).second) StagedFile::RemoveStale(folder_, folder);
   }
 
   // The data goes to a temporary file that takes the destination's name
@@ -424,7 +436,7 @@ class Extraction {
   }
 
   // Once every entry has landed, whatever the order of the entries: no link
-  // made here leads out, and no temporary is left where entries went.
+  // made here leads out.
   void CleanUp() {
     // A link may come before its target, which may then take another name.
     for (const MadeLinks::Outcome& failure : madeLinks_.PointAtRenamedTargets(folder_, renamed_)) {
@@ -438,7 +450,6 @@ class Extraction {
         landing_.AddError(Gbk(removal.entry) + " : Dangerous link removed, it leads outside the folder");
       }
     }
-    for (const fs::path& folder : folders_) StagedFile::RemoveStale(folder_, folder);
   }
 
   ExtractOutcome Finish() {
@@ -462,7 +473,9 @@ class Extraction {
   const ExtractCommand& command_;
   ExtractionObserver& observer_;
   OutputText& output_;
-  std::string archivePath_;  // native
+  // Open until every reading of it has ended: the members below read it.
+  OpenedArchive archive_;
+  std::string archivePath_;  // of the file that archive_ holds
   std::string password_;     // native
   ZipHeaderNames zipNames_;  // read only when a name does not decode
   EntrySelection selection_;
@@ -474,7 +487,7 @@ class Extraction {
   // The folders that files went to lately, by path.
   std::map<fs::path, std::shared_ptr<StagingFolder>> stagingFolders_;
   static constexpr std::size_t kOpenFoldersKept = 8;
-  std::set<fs::path> folders_;  // below folder_, that entries went through
+  std::set<fs::path> folders_;  // below folder_, that entries went through, cleared
   archive* reader_ = nullptr;
   std::shared_ptr<DecodedStream> decoded_;  // for an archive decoded beside
   ExtractProgress progress_;

@@ -11,6 +11,8 @@
 // entry (tar.gz, tar.xz, ...), the whole stream is read and checked before
 // success, and no file replaces another, or pushes it aside, before that
 // check has passed.
+// Every reading of the archive is of the file first opened, whatever its
+// name leads to by then: a verdict is always on the bytes installed.
 // Errors are told in the order of the entries, and what the extraction
 // holds open stays within a few dozen descriptors. Progress is measured in
 // uncompressed bytes, for a tar or a compressed stream in its bytes read.

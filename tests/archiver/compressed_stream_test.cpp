@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "archiver/archive_extractor.h"
 #include "installer/test_archives.h"
@@ -20,7 +22,10 @@ namespace fs = std::filesystem;
 using test::ReadFile;
 
 struct GoOn : ExtractionObserver {
-  bool OnEntryBegin(const ExtractProgress&) override { return true; }
+  bool OnEntryBegin(const ExtractProgress&) override {
+    if (atFirstEntry) std::exchange(atFirstEntry, nullptr)();
+    return true;
+  }
   bool OnBlockWritten(const ExtractProgress& progress) override {
     if (blocks == 0) first = progress;
     last = progress;
@@ -30,6 +35,7 @@ struct GoOn : ExtractionObserver {
   ExtractProgress last;
   int blocks = 0;
   int stopAtBlock = 0;  // the block whose report answers "stop"; 0: none
+  std::function<void()> atFirstEntry;  // what another program does then
 };
 
 // Bytes that no compressor shrinks: a flipped byte in their compressed form
@@ -109,13 +115,15 @@ class CompressedStream : public ::testing::Test {
   }
 
   std::pair<ExtractOutcome, std::string> Extract(const fs::path& archive, int stopAtBlock = 0,
-                                                 OverwriteMode mode = OverwriteMode::kOverwrite) {
+                                                 OverwriteMode mode = OverwriteMode::kOverwrite,
+                                                 std::function<void()> atFirstEntry = nullptr) {
     ExtractCommand command;
     command.archive = archive.string();
     command.outputFolder = Out().string();
     command.overwrite = mode;
     GoOn observer;
     observer.stopAtBlock = stopAtBlock;
+    observer.atFirstEntry = std::move(atFirstEntry);
     OutputText output;
     ExtractOutcome outcome = ExtractArchive(command, observer, output);
     blocksReported_ = observer.blocks;
@@ -262,6 +270,36 @@ TEST_F(CompressedStream, LinksThatStandAsThePackageMakesThemNeedNoSecondReading)
     EXPECT_EQ(outcome, ExtractOutcome::kOk) << text;
     EXPECT_EQ(fs::read_symlink(Out() / "link"), "a.bin");
     EXPECT_EQ(ReadFile(Out() / "link"), RandomBytes(200000, 1));
+    EXPECT_EQ(TemporariesUnder(Out()), std::vector<std::string>{});
+  }
+}
+
+// A link that changes its target wants the verdict of the stream while the
+// decoder is far from its end, and so a second reading of the package.
+// Another program renames a sound package over the damaged one's name as
+// the extraction begins: the verdict is still on the damaged bytes that
+// are being installed, and nothing is replaced.
+TEST_F(CompressedStream, TheVerdictIsOnThePackageBeingInstalledWhateverItsNameLeadsTo) {
+  test::MakeTypedTar(work_.path() / "linked.tar", {{'0', "a.bin", "", RandomBytes(200000, 1)},
+                                                   {'2', "link", "a.bin"},
+                                                   {'0', "big.bin", "", RandomBytes(8 << 20, 4)}});
+  for (const char* kind : {"gzip", "zstd"}) {
+    SCOPED_TRACE(kind);
+    fs::path sound = Compress(kind, "linked.tar");
+    // 60 % in lies within big.bin, past the link.
+    fs::path damaged = DamagedCopy(sound, static_cast<long>(fs::file_size(sound) * 3 / 5), false,
+                                   work_.path() / "package");
+    fs::path soundCopy = work_.path() / "sound";
+    fs::copy_file(sound, soundCopy, fs::copy_options::overwrite_existing);
+    fs::remove_all(Out());
+    for (const char* name : {"a.bin", "big.bin"}) test::WriteFile(Out() / name, std::string("old ") + name);
+    fs::create_symlink("big.bin", Out() / "link");
+    auto [outcome, text] = Extract(damaged, 0, OverwriteMode::kOverwrite, [&] { fs::rename(soundCopy, damaged); });
+    EXPECT_EQ(ReadFile(damaged), ReadFile(sound)) << "the package was not renamed over";
+    EXPECT_NE(outcome, ExtractOutcome::kOk) << text;
+    EXPECT_EQ(text.find("Everything is Ok"), std::string::npos) << text;
+    for (const char* name : {"a.bin", "big.bin"}) EXPECT_EQ(ReadFile(Out() / name), std::string("old ") + name);
+    EXPECT_EQ(fs::read_symlink(Out() / "link"), "big.bin");
     EXPECT_EQ(TemporariesUnder(Out()), std::vector<std::string>{});
   }
 }

@@ -319,6 +319,78 @@ TEST_F(EntrySafety, TemporariesOfAnEarlierBootGoWithTheNextExtraction) {
   EXPECT_EQ(ReadFile(folder / "data/file.txt"), "new");
 }
 
+// A temporary name of this boot whose maker is gone: this process's name
+// with a start time that no running process has.
+std::string NameOfAGoneProcess() {
+  std::string name = NewTemporaryName();
+  std::size_t counter = name.rfind('.');
+  std::size_t start = name.rfind('.', counter - 1);
+  return name.replace(start + 1, counter - start - 1, "0");
+}
+
+// A disk of a few MiB of the test's own (tmpfs), where the room is short.
+class SmallDisk : public EntrySafety {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a file system needs root";
+    fs::create_directories(Disk());
+    mounted_ = test::RunTool({"mount", "-t", "tmpfs", "-o", "size=10m", "tmpfs", Disk().string()}, Work("")) == 0;
+    if (!mounted_) GTEST_SKIP() << "no tmpfs could be mounted";
+  }
+  void TearDown() override {
+    if (mounted_) test::RunTool({"umount", Disk().string()}, Work(""));
+  }
+
+  fs::path Disk() const { return Work("disk"); }
+
+  bool mounted_ = false;
+};
+
+// A reinstall after a killed one, on a disk with room for the installed
+// tree and a new one beside it (the new files wait beside the old ones for
+// a batch), not for the killed run's temporaries too: the temporaries go
+// before the first new file is written beside them, so the retry has the
+// room they took. The extraction sees them gone as soon as it comes to
+// their folder.
+TEST_F(SmallDisk, ARetryHasTheRoomThatAKilledRunsTemporariesTook) {
+  constexpr int kFiles = 4;
+  constexpr std::size_t kMiB = 1 << 20;
+  fs::path folder = Disk() / "install";
+  std::vector<test::TestEntry> entries;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "data/f" + std::to_string(i) + ".bin";
+    test::WriteFile(folder / name, std::string(kMiB, 'o'));
+    std::string data = test::Pseudorandom(kMiB);
+    data[0] = static_cast<char>('0' + i);
+    entries.emplace_back(name, data);
+  }
+  // The killed run's: less room is left than the new tree takes.
+  for (int i = 0; i < 3; ++i) test::WriteFile(folder / "data" / NameOfAGoneProcess(), std::string(kMiB, 't'));
+  fs::path tar = test::MakeTar(Work("new.tar"), entries);
+
+  struct SeesTheFolder : GoOn {
+    fs::path data;
+    std::set<std::string> atFirstEntry = {"not reached"};
+    bool OnEntryBegin(const ExtractProgress& progress) override {
+      if (fs::path(progress.destinationName).parent_path() == data && atFirstEntry.count("not reached") != 0) {
+        atFirstEntry = Temporaries(data);
+      }
+      return true;
+    }
+  } observer;
+  observer.data = fs::canonical(folder / "data");
+  ExtractCommand command;
+  command.archive = tar.string();
+  command.outputFolder = folder.string();
+  OutputText output;
+  ExtractOutcome outcome = ExtractArchive(command, observer, output);
+  const std::string text = output.Render(1 << 16);
+  EXPECT_EQ(observer.atFirstEntry, std::set<std::string>{});
+  EXPECT_EQ(outcome, ExtractOutcome::kOk) << text;
+  for (const test::TestEntry& entry : entries) EXPECT_TRUE(ReadFile(folder / entry.name) == entry.data) << entry.name;
+  EXPECT_EQ(Temporaries(folder), std::set<std::string>{});
+}
+
 // A name proves nothing: the user's files and the package's own entries
 // that look like temporaries stay, in every mode.
 TEST_P(EachTemporaryKind, NothingThatTheExtractionDidNotMakeIsRemoved) {
