@@ -4,7 +4,6 @@
 
 #include "core/byte_size.h"
 #include "core/code_page.h"
-#include "core/message_pump.h"
 #include "core/text_cut.h"
 #include "engine/engine_endpoint.h"
 #include "engine/json_string.h"
@@ -96,9 +95,10 @@ Text BuildTellStatusBody(const Text& gid) {
          "}";
 }
 
+// No window events run here: on the window's thread, a progress answer
+// handled in the middle of a query could replace the task asked about.
 Text QueryAria2TaskStatus(TaskStatus& status) {
   JsonDocument document;
-  PumpEventsIfInput();
   Bytes reply = AskEngine(status.gid, document);
   Text follower = document.GetText("result.followedBy");
   if (!follower.empty()) {

@@ -7,9 +7,13 @@
 namespace zorvek {
 
 TaskStatus QueryRunningDownload() {
+  const Text asked = State().gid;
   TaskStatus status;
-  status.gid = State().gid;
-  State().gid = QueryAria2TaskStatus(status);
+  status.gid = asked;
+  const Text followed = QueryAria2TaskStatus(status);
+  // A task that took the place of the one asked about meanwhile stays the
+  // running one.
+  if (State().gid == asked) State().gid = followed;
   return status;
 }
 

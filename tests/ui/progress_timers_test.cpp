@@ -1,5 +1,6 @@
 // The download watchdog against a real, slowly served download, and the
 // timer that restyles the archiver's progress dialog.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +22,7 @@
 #include "engine/engine_launch.h"
 #include "engine/engine_requests.h"
 #include "engine/task_status.h"
+#include "engine/task_status_in_background.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/top_windows.h"
 #include "state/program_state.h"
@@ -441,6 +443,51 @@ TEST_F(OutageTest, TheDownloadWaitsForTheNetworkAndFinishesByItself) {
   const std::set<long long> failedCodes = DownloadThrough(outage, kShareName);
   EXPECT_GT(dns.FailedLookups(), 0u);
   EXPECT_TRUE(failedCodes.count(19)) << "the failed tasks' codes: " << ::testing::PrintToString(failedCodes);
+}
+
+// The share is gone, and the progress tick's answer that submits the task
+// again waits for the window while the watchdog asks the engine about the
+// failed task on the window's thread. The window follows the new task all
+// the same: once the share answers, the download finishes by itself instead
+// of the ticks asking about the removed task until the window says that the
+// download stopped.
+TEST_F(OutageTest, AnAnswerThatSubmitsTheTaskAgainDuringTheWatchdogsQueryLeavesTheNewTaskFollowed) {
+  auto engineStatusOf = [](const Text& gid) {
+    TaskStatus task;
+    task.gid = gid;
+    QueryAria2TaskStatus(task);
+    return task.statusText;
+  };
+  platform::InstallWindowMessagePump();  // as the program's start does
+  const std::string content = RandomBytes(4 * 1048576);
+  RangeFileServer server("pkg.bin", content);
+  server.SetRate(256 * 1024);
+  const std::string package = DownloadAQuarter(server.Url("/pkg.bin"));
+  ASSERT_FALSE(package.empty());
+  controls().SetPeriod("时钟2", 0);  // the test runs the watchdog
+  server.StopAnswering(RangeFileServer::Outage::kRefuse);
+  ASSERT_TRUE(WaitFor([] { return State().downloadRetry.pending; }, 30000)) << controls().Text("标签EX6");
+  // Running, but the ticks are the test's from here; the last one's answer
+  // is let run first.
+  controls().SetPeriod("时钟1", 600000);
+  WaitForTaskStatusQuery();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(WaitFor([&] { return engineStatusOf(State().gid) == "error"; }, 30000));
+  const Text failed = State().gid;
+  State().downloadRetry.ticksWaited = 4;  // the pause is five ticks: the next answer submits again
+
+  OnProgressTimer();
+  WaitForTaskStatusQuery();  // its answer is posted to the window
+  OnDownloadWatchdogTimer();
+  EXPECT_TRUE(WaitFor([&] { return State().gid != failed; }, 10000)) << "the window follows the removed task";
+  EXPECT_FALSE(engineStatusOf(State().gid).empty()) << "the engine does not know the task the window follows";
+
+  server.SetRate(0);
+  server.AnswerAgain();
+  controls().SetPeriod("时钟1", 1000);
+  EXPECT_TRUE(WaitFor([] { return controls().Visible("窗口EX2"); }, 30000)) << controls().Text("标签EX6");
+  EXPECT_EQ(controls().Text("信息框_内容"), "已下载完成请您选择位置进行安装") << controls().Text("标签EX10");
+  EXPECT_TRUE(test::ReadFile(package) == content);
 }
 
 // An outage that no new try mends ends the download once: the task is not
