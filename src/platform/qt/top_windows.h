@@ -67,7 +67,7 @@ bool SetTopWindowTitle(WindowHandle handle, std::string_view title);
 void HideTopWindows();
 
 // Makes ProcessPendingMessages (platform/message_pump.h) process the Qt
-// events of the user-interface thread. Linking this file installs it too.
+// events of the user-interface thread. The runtime installs it at its start.
 void InstallWindowMessagePump();
 
 }  // namespace zorvek::platform
