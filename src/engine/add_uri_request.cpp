@@ -1,6 +1,7 @@
 #include "engine/add_uri_request.h"
 
 #include "core/text_split.h"
+#include "engine/download_link.h"
 #include "engine/engine_endpoint.h"
 #include "engine/json_string.h"
 #include "json/json_document.h"
@@ -111,6 +112,7 @@ Text BuildAddUriBody(AddUriRequest request) {
 }
 
 Text PostAria2AddUri(const AddUriRequest& request) {
+  if (!EngineMayDownload(request.uri)) return {};
   JsonDocument document;
   Text reply = EngineReplyText(SendEngineRequest(BuildAddUriBody(request)));
   document.Parse(reply);

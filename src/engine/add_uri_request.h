@@ -14,7 +14,8 @@ namespace zorvek {
 Text BuildAddUriBody(AddUriRequest request);
 
 // Sends the body and returns the new task's id, or an empty text when the
-// engine gives none.
+// engine gives none. A link that the engine may not download (see
+// download_link.h) is not sent at all.
 Text PostAria2AddUri(const AddUriRequest& request);
 
 }  // namespace zorvek

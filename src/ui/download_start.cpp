@@ -1,6 +1,7 @@
 #include "ui/download_start.h"
 
 #include "engine/add_uri_request.h"
+#include "engine/download_link.h"
 #include "installer/disk_space_mb.h"
 #include "installer/installation_flow.h"
 #include "platform/file_size.h"
@@ -13,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/main_window_installation.h"
 #include "ui/main_window_pages.h"
+#include "ui/progress_timers.h"
 #include "ui/running_download.h"
 #include "ui/unusable_folder_name.h"
 
@@ -56,13 +58,20 @@ AddUriRequest BuildDownloadRequest(const ShareService& service, const Text& url)
 // A service name that names no service submits nothing and keeps the task
 // id; otherwise the engine's answer, empty or not, becomes the task id. A
 // control file that a full disk took from a partial package is put back first.
-void SubmitDownload() {
+// False, with no task id and nothing submitted, for a link that the engine
+// may not download (the operator's own or a service's answer).
+bool SubmitDownload() {
   const ShareService* service = FindShareService(State().serviceName);
-  if (service == nullptr) return;
+  if (service == nullptr) return true;
   Text url = service->resolve != nullptr ? service->resolve(State().shareLink) : State().shareLink;
+  if (!EngineMayDownload(url)) {
+    State().gid.clear();
+    return false;
+  }
   const AddUriRequest request = BuildDownloadRequest(*service, url);
   RestoreDownloadControlFile(request);
   State().gid = SubmitDownloadRequest(request);
+  return true;
 }
 
 // Both boxes, whichever is shown: what follows uses the hidden one too.
@@ -90,7 +99,11 @@ void OnStartButtonClicked() {
     StartInstallation(installation);
     return;
   }
-  SubmitDownload();
+  // Such a link never downloads: waiting for the watchdog to say so helps no one.
+  if (!SubmitDownload()) {
+    EndDownloadThatGaveNothing();
+    return;
+  }
   // Armed even when nothing was submitted: the watchdog then reports it.
   controls.SetPeriod("时钟1", kProgressPeriodMs);
   controls.SetPeriod("时钟2", kWatchdogDelayMs);

@@ -42,7 +42,8 @@ enum class PartialFiles { kDelete, kKeep };
 void AbortDownload(PartialFiles files) {
   platform::WindowControls& controls = MainWindowControls();
   controls.SetPeriod("时钟1", 0);
-  RemoveAria2Task(State().gid);
+  // Without a task there is nothing to ask the engine.
+  if (!State().gid.empty()) RemoveAria2Task(State().gid);
   if (files == PartialFiles::kDelete) {
     const Text package = PackagePath(MainWindowInstallation());
     platform::DeleteFile(package);
@@ -85,19 +86,22 @@ void CheckStalledResume(double totalMb) {
   controls.SetText("编辑框EX2", ErrorIdLine() + "\r\n提示：文件续传失败，请重新运行下载器重新下载");
 }
 
-// No size after 15 seconds: the share gave nothing to download. The user is
-// sent to the operator's page.
+// No size after 15 seconds: the share gave nothing to download.
 void CheckZeroSize() {
+  if (GetTextBetween(MainWindowControls().Text("标签EX6"), "/", " 剩余：") != kZeroSizeText) return;
+  EndDownloadThatGaveNothing();
+}
+
+}  // namespace
+
+void EndDownloadThatGaveNothing() {
   platform::WindowControls& controls = MainWindowControls();
-  if (GetTextBetween(controls.Text("标签EX6"), "/", " 剩余：") != kZeroSizeText) return;
   AbortDownload(PartialFiles::kKeep);
   platform::ShellOpen(State().officialSiteUrl);
   controls.SetText("标签EX10", "下载失败请重试或官网下载");
   controls.SetText("编辑框EX2", ErrorIdLine() + "\r\n地址ID后10位：" + LastBytes(State().shareLink, 10) +
                                     "\r\n提示：请联系管理员");
 }
-
-}  // namespace
 
 // Runs once per start, 15 seconds after it. A download that waits for its
 // share, or for room on its disk, has not failed; one whose size the

@@ -10,4 +10,10 @@ void OnProgressTimer();
 void OnDownloadWatchdogTimer();
 void OnExtractDialogTimer();
 
+// Ends a download that gave nothing to download: the display stops, the
+// operator's page opens and the popup says that it failed; a partial
+// package stays. The watchdog's verdict when no size has come, and the
+// start's at once for a link that the engine may not download.
+void EndDownloadThatGaveNothing();
+
 }  // namespace zorvek

@@ -153,6 +153,58 @@ TEST_F(CannedEngine, SubmissionSendsUtf8AndReturnsTheGid) {
   EXPECT_EQ(PostAria2AddUri(request), "");
 }
 
+// Only an http or https link off the engine's own port is submitted: the
+// engine would read a local file, fetch ftp, join a swarm for a magnet
+// link, or call its own RPC. The port decides, as any host may lead to
+// loopback. Nothing at all is sent for a refused link.
+TEST_F(CannedEngine, SubmitsOnlyHttpLinksOffTheEnginesPort) {
+  server_.Reply("/jsonrpc", JsonReply(R"({"id":1,"jsonrpc":"2.0","result":"2089b05ecca3d829"})"));
+  const std::string port = State().rpcPort;
+  const std::string otherPort = std::to_string(server_.Port() == 65535 ? 65534 : server_.Port() + 1);
+  const std::pair<std::string, bool> links[] = {
+      {"http://h/f.7z", true},
+      {"HTTPS://H/f.7z", true},
+      {"hTTp://h:8080/f.7z?a=1#part", true},
+      {"https://user:pw@h:8443/f.7z", true},
+      {"http://[::1]:" + otherPort + "/f.7z", true},
+      {"http://127.0.0.1:" + otherPort + "/f.7z", true},
+      {"http://h/f.7z?next=http://127.0.0.1:" + port + "/jsonrpc", true},
+      {"file:///etc/passwd", false},
+      {"/etc/passwd", false},
+      {"ftp://h/f.7z", false},
+      {"magnet:?xt=urn:btih:c12fe1c06bba254a9dc9f519b335aa7c1367a88a", false},
+      {"", false},
+      {"获取失败", false},
+      {"http:/h/f.7z", false},
+      {"http:///etc/passwd", false},
+      {" http://h/f.7z", false},
+      {"http://h/f.7z\r\nX-Injected: 1", false},
+      {"http://127.0.0.1:" + port + "/jsonrpc?method=aria2.shutdown", false},
+      {"http://localhost:" + port + "/jsonrpc", false},
+      {"http://0x7f000001:" + port + "/jsonrpc", false},
+      {"http://2130706433:" + port + "/jsonrpc", false},
+      {"http://127.1:" + port + "/jsonrpc", false},
+      {"http://[::ffff:127.0.0.1]:" + port + "/jsonrpc", false},
+      {"HTTP://user:pw@127.0.0.1:" + port + "/jsonrpc", false},
+      {"http://127.0.0.1:000" + port + "/jsonrpc", false},
+      {"http://127.0.0.1:" + port + "?x", false},
+      {"http://a@b@127.0.0.1:" + port + "/", false},
+      {"http://127.0.0.1:" + port + "\\@h/f.7z", false},
+      {"http://127.0.0.1%3a" + port + "/", false},
+      {"http://h:" + port + ":80/", false},
+      {"http://h:99999/f.7z", false},
+      {"http://h:80x/f.7z", false},
+  };
+  for (const auto& [link, submitted] : links) {
+    SCOPED_TRACE(link);
+    const std::size_t before = server_.Requests().size();
+    AddUriRequest request;
+    request.uri = link;
+    EXPECT_EQ(PostAria2AddUri(request), submitted ? "2089b05ecca3d829" : "");
+    EXPECT_EQ(server_.Requests().size(), before + (submitted ? 1 : 0));
+  }
+}
+
 TEST_F(CannedEngine, ReadinessNeedsAVersion) {
   const std::pair<std::string, bool> replies[] = {
       {R"({"id":1,"result":{"version":"1.36.0"}})", true},

@@ -376,6 +376,65 @@ TEST_F(DownloadStartTest, CompleteRarPackageIsHandedToTheShellAndEndsTheProgram)
   EXPECT_TRUE(test::ZombieChildren().empty());
 }
 
+// The engine's answers listing every task it holds, active, waiting or
+// ended, by id, one a line.
+std::string EngineTaskLists() {
+  const std::pair<const char*, const char*> lists[] = {
+      {"aria2.tellActive", ""}, {"aria2.tellWaiting", "0,1000,"}, {"aria2.tellStopped", "0,1000,"}};
+  std::string answers;
+  for (const auto& [method, range] : lists) {
+    answers += EngineReplyText(SendEngineRequest(std::string("{\"jsonrpc\":\"2.0\",\"method\":\"") + method +
+                                                 "\",\"id\":1,\"params\":[" + EngineTokenParameter() + "," +
+                                                 range + "[\"gid\"]]}")) +
+               "\n";
+  }
+  return answers;
+}
+
+// A link that the engine may not download, from the operator's document or
+// from a service's answer, ends the download at once as one that gave
+// nothing does: the operator's page and the failure text, no timer, and no
+// task in the engine. The ftp and RPC links would each have made one.
+TEST_F(DownloadStartTest, LinkThatIsNoHttpDownloadFailsAtOnceWithoutReachingTheEngine) {
+  StartEngine();
+  test::SilentServer ftpHost;
+  env.Serve("share.zorvek.test", {.status = 200, .headers = {},
+                                  .body = R"({"code":0,"data":"file:///etc/passwd","msg":""})"});
+  const std::pair<const char*, std::string> cases[] = {
+      {"直连", "ftp://127.0.0.1:" + std::to_string(ftpHost.Port()) + "/pkg.7z"},
+      {"直连", "http://localhost:" + State().rpcPort + "/jsonrpc?method=aria2.getVersion"},
+      {"云解析", "https://share.zorvek.test/s/k3y"},
+  };
+  for (const auto& [service, shareLink] : cases) {
+    SCOPED_TRACE(shareLink);
+    State().serviceName = service;
+    State().shareLink = shareLink;
+    State().packageFileName = "游戏包.7z";
+    State().documentId = "doc-0123456789";
+    State().gid = "earlier-task";
+    env.shellOpen.opened.clear();
+    OpenLocationPage();
+
+    Click(u"按钮EX2");
+    EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+    EXPECT_EQ(controls().Text("标签EX10"), "下载失败请重试或官网下载");
+    EXPECT_EQ(controls().Text("编辑框EX2"),
+              "错误ID后8位：23456789\r\n地址ID后10位：" + shareLink.substr(shareLink.size() - 10) +
+                  "\r\n提示：请联系管理员");
+    EXPECT_TRUE(controls().Visible("窗口EX2"));
+    EXPECT_EQ(env.shellOpen.opened, std::vector<std::string>{State().officialSiteUrl});
+    EXPECT_EQ(State().gid, "");
+    EXPECT_EQ(controls().Period("时钟1"), 0);
+    EXPECT_EQ(controls().Period("时钟2"), 0);
+    // Three answers, each an empty list.
+    const std::string lists = EngineTaskLists();
+    EXPECT_EQ(lists, "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":[]}\n"
+                     "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":[]}\n"
+                     "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":[]}\n");
+    controls().SetVisible("窗口EX2", false);
+  }
+}
+
 // An install folder already chosen stays; a name that names no service
 // submits nothing and keeps the old task id, yet the timers start.
 TEST_F(DownloadStartTest, UnknownServiceSubmitsNothingButArmsTheTimers) {
