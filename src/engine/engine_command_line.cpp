@@ -1,6 +1,7 @@
 #include "engine/engine_command_line.h"
 
 #include "core/text_cut.h"
+#include "engine/engine_configuration.h"
 #include "engine/rpc_secret.h"
 
 namespace zorvek {
@@ -32,7 +33,8 @@ std::vector<Text> BuildEngineArguments(const EngineLaunchOptions& options, const
   Text folder = EngineFolderOf(options.exePath);
   return {
       options.exePath,
-      "--conf-path=" + options.confPath,
+      // The shipped file's options and the secret, never on the command line.
+      "--conf-path=" + PassedEngineConfigurationPath(),
       // Not an option: the engine takes it as a plain argument, which keeps
       // session saving off as in aria2.conf.
       "#--save-session=" + options.sessionPath,
@@ -45,7 +47,6 @@ std::vector<Text> BuildEngineArguments(const EngineLaunchOptions& options, const
       // cross-origin pages may drive the engine.
       "--rpc-listen-all=false",
       "--disable-ipv6=false",
-      "--rpc-secret=" + options.rpcSecret,
       "--enable-dht=true",
       "--enable-dht6=true",
       "--dht-file-path=" + folder + "dht.dat",

@@ -20,7 +20,8 @@ Text EngineFolderOf(const Text& exePath);
 void ApplyEngineLaunchDefaults(EngineLaunchOptions& options);
 
 // argv for the engine: exePath first, then the options. `options` must
-// already hold its defaults.
+// already hold its defaults. Its configuration file and RPC secret reach the
+// engine as PassedEngineConfigurationPath (engine_configuration.h).
 std::vector<Text> BuildEngineArguments(const EngineLaunchOptions& options, const Text& publicIp,
                                        const Text& ownProcessId);
 

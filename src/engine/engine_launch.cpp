@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "engine/engine_command_line.h"
+#include "engine/engine_configuration.h"
 #include "engine/engine_endpoint.h"
 #include "engine/engine_process.h"
 #include "engine/public_ip.h"
 #include "engine/rpc_secret.h"
 #include "json/json_document.h"
 #include "platform/loopback_port.h"
+#include "platform/memory_file.h"
 #include "platform/process.h"
 #include "state/program_state.h"
 
@@ -73,6 +76,20 @@ bool WaitForEngineVersion(int timeoutMs) {
   }
 }
 
+pid_t SpawnAria2Engine(const EngineLaunchOptions& options, const Text& publicIp, const Text& ownProcessId) {
+  std::optional<Text> configuration = BuildEngineConfiguration(options.confPath, options.rpcSecret);
+  if (!configuration) return 0;
+  // In memory alone: no copy of the secret is ever on the disk, so none is
+  // left behind however this program or the engine ends.
+  platform::MemoryFile file(*configuration);
+  if (file.Descriptor() < 0) return 0;
+  platform::SpawnRequest request;
+  request.argv = BuildEngineArguments(options, publicIp, ownProcessId);
+  request.hidden = !options.showWindow;
+  request.passedDescriptor = file.Descriptor();
+  return SpawnEngineProcess(request);
+}
+
 int StartAria2Engine(EngineLaunchOptions options) {
   // Each launch gets a secret of its own; a caller's own secret is passed to
   // the engine as given.
@@ -80,13 +97,11 @@ int StartAria2Engine(EngineLaunchOptions options) {
   ApplyEngineLaunchDefaults(options);
   State().rpcPort = options.rpcPort;
 
-  platform::SpawnRequest request;
-  request.argv = BuildEngineArguments(options, LookUpPublicIp(), std::to_string(GetOwnProcessId()));
-  request.hidden = !options.showWindow;
+  Text publicIp = LookUpPublicIp();
   // A port still held after the wait belongs to another running program:
   // the engine started anyway cannot listen and the readiness check fails.
   WaitForRpcPortRelease(options.rpcPort);
-  if (SpawnEngineProcess(request) == 0) return 0;
+  if (SpawnAria2Engine(options, publicIp, std::to_string(GetOwnProcessId())) == 0) return 0;
   return WaitForEngineVersion(kReadinessTimeoutMs) ? 1 : 0;
 }
 

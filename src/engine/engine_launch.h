@@ -1,6 +1,8 @@
 // Starting the download engine and checking that it answers.
 #pragma once
 
+#include <sys/types.h>
+
 #include "core/text.h"
 #include "engine/engine_launch_options.h"
 
@@ -13,6 +15,12 @@ namespace zorvek {
 // Returns 1 when it answered with a version, else 0 (not started, never
 // listening, wrong secret, port held by another program).
 int StartAria2Engine(EngineLaunchOptions options);
+
+// Starts the engine with `options` (defaults filled in), which ends when the
+// process `ownProcessId` ends; its configuration file and RPC secret reach
+// it in a file of memory that only this user can read. Returns its process
+// id, 0 when the configuration file cannot be read or it was not started.
+pid_t SpawnAria2Engine(const EngineLaunchOptions& options, const Text& publicIp, const Text& ownProcessId);
 
 // Waits until nothing listens on 127.0.0.1:`port` any more, 8 s at most;
 // false when the port is still held. A text that is no port number is not

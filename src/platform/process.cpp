@@ -37,6 +37,10 @@ pid_t SpawnProcess(const SpawnRequest& request) {
   SpawnActions actions;
   std::string folder = NativeFromGbk(request.workingFolder);
   if (!folder.empty()) posix_spawn_file_actions_addchdir_np(actions.get(), folder.c_str());
+  // Before the standard descriptors are opened over the one it may hold. The
+  // copy loses close-on-exec, so only this program gets it.
+  if (request.passedDescriptor >= 0)
+    posix_spawn_file_actions_adddup2(actions.get(), request.passedDescriptor, kPassedDescriptor);
   if (request.hidden) {
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);

@@ -15,7 +15,7 @@ TEST(EngineCommandLine, DefaultsGiveOneArgumentPerOptionWithBlanksKept) {
   EXPECT_EQ(BuildEngineArguments(options, "203.0.113.7", "4242"),
             (std::vector<Text>{
                 f + "aria2c",
-                "--conf-path=" + f + "aria2.conf",
+                "--conf-path=/dev/fd/3",
                 "#--save-session=" + f + "aria2.session",
                 "--input-file=" + f + "aria2.session",
                 "--rpc-listen-port=7022",
@@ -24,7 +24,6 @@ TEST(EngineCommandLine, DefaultsGiveOneArgumentPerOptionWithBlanksKept) {
                 "--enable-rpc=true",
                 "--rpc-listen-all=false",
                 "--disable-ipv6=false",
-                "--rpc-secret=" + CurrentRpcSecret(),
                 "--enable-dht=true",
                 "--enable-dht6=true",
                 "--dht-file-path=" + f + "dht.dat",
@@ -48,8 +47,8 @@ TEST(EngineCommandLine, GivenOptionsWinAndAPathWithoutTheEngineGivesBareNames) {
   EXPECT_EQ(options.rpcSecret, "mine");
   std::vector<Text> argv = BuildEngineArguments(options, "", "1");
   EXPECT_EQ(argv[4], "--rpc-listen-port=6800");
-  EXPECT_EQ(argv[13], "--dht-file-path=dht.dat");
-  EXPECT_EQ(argv[15], "--bt-external-ip=");
+  EXPECT_EQ(argv[12], "--dht-file-path=dht.dat");
+  EXPECT_EQ(argv[14], "--bt-external-ip=");
 }
 
 TEST(EngineCommandLine, EngineFolderIsBeforeTheFileNameEvenWhenAFolderCarriesTheName) {

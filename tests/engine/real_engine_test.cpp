@@ -19,10 +19,12 @@
 #include "engine/add_uri_request.h"
 #include "engine/control_file_copy.h"
 #include "engine/engine_command_line.h"
+#include "engine/engine_endpoint.h"
 #include "engine/engine_launch.h"
 #include "engine/engine_process.h"
 #include "engine/engine_requests.h"
 #include "engine/public_ip.h"
+#include "engine/rpc_secret.h"
 #include "engine/task_status.h"
 #include "engine_harness.h"
 #include "partial_download.h"
@@ -224,6 +226,57 @@ TEST_F(RealEngine, AListenerThatTakesIpv6AloneOnThePortLeavesTheEngineReachable)
   EXPECT_FALSE(v6only.ConnectionArrived());
 }
 
+// Files whose content holds `text`: every file under `folder`, and the files
+// directly in the temporary folder that changed since `since`.
+std::vector<std::string> FilesHolding(const std::string& text, const fs::path& folder, fs::file_time_type since) {
+  std::vector<std::string> found;
+  auto look = [&](const fs::directory_entry& entry) {
+    std::error_code error;
+    if (entry.is_regular_file(error) && test::ReadFile(entry.path()).find(text) != std::string::npos)
+      found.push_back(entry.path().string());
+  };
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) look(entry);
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+    std::error_code stale;
+    if (entry.is_regular_file(stale) && entry.last_write_time(stale) >= since) look(entry);
+  }
+  return found;
+}
+
+// Another local user reads every process's command line (the engine hides
+// the secret in its own only once it runs) and the shared temporary folder:
+// the secret that drives the engine stands in neither, nor anywhere on the
+// disk while the engine runs or after it ended.
+TEST_F(RealEngine, TheRpcSecretStandsNeitherOnTheCommandLineNorOnTheDisk) {
+  // A stand-in notes the command line that it is given and becomes the engine.
+  const std::string engine = folder_.Path() + "engine";
+  test::TempFolder noted;
+  const std::string commandLine = noted.Path() + "command line";
+  fs::rename(exe_, engine);
+  test::WriteFile(exe_, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + commandLine + "'\nexec '" + engine + "' \"$@\"\n");
+  fs::permissions(exe_, fs::perms::owner_all);
+  const auto since = fs::file_time_type::clock::now() - 2s;
+
+  ASSERT_EQ(StartAria2Engine(options_), 1);  // it answered a request with the secret
+  const Text secret = CurrentRpcSecret();
+  EXPECT_NE(test::ReadFile(commandLine).find("--enable-rpc=true"), std::string::npos);
+  EXPECT_EQ(test::ReadFile(commandLine).find(secret), std::string::npos);
+  EXPECT_EQ(FilesHolding(secret, folder_.path(), since), std::vector<std::string>{});
+  // The shipped file's options hold (its 16 connections, not the engine's 1).
+  Text options = EngineReplyText(SendEngineRequest("{\"jsonrpc\":\"2.0\",\"method\":\"aria2.getGlobalOption\",\"params\":[" +
+                                                   EngineTokenParameter() + "],\"id\":1}"));
+  EXPECT_NE(options.find("\"max-connection-per-server\":\"16\""), Text::npos) << options;
+  // The secret is in force: a request without it is refused.
+  Text refused = EngineReplyText(SendEngineRequest("{\"jsonrpc\":\"2.0\",\"method\":\"aria2.getVersion\",\"id\":1}"));
+  EXPECT_NE(refused.find("Unauthorized"), Text::npos) << refused;
+
+  std::vector<pid_t> running = test::ProcessesRunning(engine);
+  EndAria2Engine();
+  for (pid_t pid : running) EXPECT_TRUE(test::WaitForEnd(pid, 15s));
+  EXPECT_EQ(FilesHolding(secret, folder_.path(), since), std::vector<std::string>{});
+}
+
 TEST_F(RealEngine, WrongSecretOrNoListeningEngineGivesZero) {
   EngineLaunchOptions wrongSecret = options_;
   wrongSecret.rpcSecret = "not-the-launch-secret";
@@ -244,9 +297,7 @@ TEST_F(RealEngine, EndsWhenTheOwningProcessEnds) {
   pid_t owner = platform::SpawnProcess(sleeper);
   ASSERT_NE(owner, 0);
   ApplyEngineLaunchDefaults(options_);
-  platform::SpawnRequest engineStart;
-  engineStart.argv = BuildEngineArguments(options_, "", std::to_string(owner));
-  ASSERT_NE(SpawnEngineProcess(engineStart), 0);
+  ASSERT_NE(SpawnAria2Engine(options_, "", std::to_string(owner)), 0);
   State().rpcPort = options_.rpcPort;
   ASSERT_TRUE(WaitForEngineVersion(5000));
   pid_t engine = EnginePid();
