@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/native_text.h"
 #include "platform/paths.h"
@@ -37,6 +38,21 @@ bool IsWritableFolder(std::string_view path) {
   close(fd);
   unlink(probe.c_str());
   return true;
+}
+
+// "/" is never the trail byte of a GBK character, so a byte walk finds
+// every separator. A name past the system's limits is never made, but the
+// folders above it would be: those go again.
+bool MakeWritableFolder(std::string_view path) {
+  std::vector<std::string> made;
+  for (std::size_t end = 1; end <= path.size(); ++end) {
+    if (end < path.size() && path[end] != '/') continue;
+    const std::string_view folder = path.substr(0, end);
+    if (!IsDirectory(folder) && MakeDirectory(folder)) made.push_back(NativeFromGbk(folder));
+  }
+  if (IsWritableFolder(path)) return true;
+  for (auto folder = made.rbegin(); folder != made.rend(); ++folder) rmdir(folder->c_str());
+  return false;
 }
 
 }  // namespace zorvek::platform

@@ -21,4 +21,9 @@ bool MakeDirectory(std::string_view path);
 // root, whom the permission bits do not stop.
 bool IsWritableFolder(std::string_view path);
 
+// Makes the folder `path` and whatever it lacks above it, then tells as
+// IsWritableFolder does. When the answer is no, the folders it made are
+// removed again (only while empty), so a refused folder leaves nothing.
+bool MakeWritableFolder(std::string_view path);
+
 }  // namespace zorvek::platform

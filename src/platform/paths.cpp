@@ -49,6 +49,8 @@ std::string DownloadFolderOfUserDirs() {
 
 }  // namespace
 
+std::string NativeHomeFolder() { return WithSlash(HomeFolder()); }
+
 std::string ProgramFolder() { return GbkFromNative(NativeProgramFolder()); }
 
 std::string NativeProgramFolder() {

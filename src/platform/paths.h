@@ -10,6 +10,10 @@ namespace zorvek::platform {
 // `folder` ending in "/" (one is added only where it is missing).
 std::string WithSlash(std::string folder);
 
+// The user's home folder: $HOME, else the password database's, with
+// trailing "/".
+std::string NativeHomeFolder();
+
 // The folder of the running executable (/proc/self/exe), with trailing "/".
 std::string ProgramFolder();
 std::string NativeProgramFolder();

@@ -1,5 +1,7 @@
 #include "ui/download_start.h"
 
+#include <optional>
+
 #include "engine/add_uri_request.h"
 #include "engine/download_link.h"
 #include "installer/disk_space_mb.h"
@@ -16,6 +18,7 @@
 #include "ui/main_window_pages.h"
 #include "ui/progress_timers.h"
 #include "ui/running_download.h"
+#include "ui/typed_download_folder.h"
 #include "ui/unusable_folder_name.h"
 
 namespace zorvek {
@@ -88,14 +91,18 @@ void OnStartButtonClicked() {
     ShowUnusableFolderName(controls);
     return;
   }
-  const Text downloadFolder = controls.Text("下载目录");
+  const std::optional<Text> downloadFolder = TakeTypedDownloadFolder(controls);
+  if (!downloadFolder) return;
   InstallationHost& installation = MainWindowInstallation();
-  MeasureDownloadDrive(downloadFolder, PackagePath(installation));
+  // A complete package is only read, from a read-only disk too.
+  const bool packageIsComplete = PackageIsComplete(PackagePath(installation));
+  if (!packageIsComplete && !DownloadFolderTakesFiles(controls, *downloadFolder)) return;
+  MeasureDownloadDrive(*downloadFolder, PackagePath(installation));
   controls.SetPage("选择夹EX1", kProgressPage);
-  SaveDownloadFolder(downloadFolder);
-  if (controls.Text("安装目录").empty()) controls.SetText("安装目录", downloadFolder);
+  SaveDownloadFolder(*downloadFolder);
+  if (controls.Text("安装目录").empty()) controls.SetText("安装目录", *downloadFolder);
 
-  if (PackageIsComplete(PackagePath(installation))) {
+  if (packageIsComplete) {
     StartInstallation(installation);
     return;
   }

@@ -8,19 +8,26 @@
 #include <QWidget>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
 #include "core/window_search.h"
 #include "engine/engine_endpoint.h"
 #include "engine/json_string.h"
+#include "installer/installation_flow.h"
 #include "json/json_document.h"
 #include "platform/native_text.h"
 #include "resolvers/share_service_table.h"
 #include "state/program_state.h"
 #include "support/fake_web_server.h"
 #include "support/range_file_server.h"
+#include "support/scoped_environment.h"
 #include "support/utf8.h"
 #include "ui/download_config.h"
 #include "ui/download_window_fixture.h"
@@ -35,6 +42,15 @@ namespace fs = std::filesystem;
 using test::RangeFileServer;
 
 using DownloadStartTest = test::DownloadWindowTest;
+
+// A zip of one file, a.txt holding "hi".
+const std::string kTinyZip(
+    "\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x21\x50\xac\x2a\x93\xd8\x02\x00\x00\x00\x02\x00"
+    "\x00\x00\x05\x00\x00\x00\x61\x2e\x74\x78\x74\x68\x69\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00\x00"
+    "\x00\x00\x00\x21\x50\xac\x2a\x93\xd8\x02\x00\x00\x00\x02\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00"
+    "\x00\x00\x00\x00\x00\x80\x01\x00\x00\x00\x00\x61\x2e\x74\x78\x74\x50\x4b\x05\x06\x00\x00\x00\x00"
+    "\x01\x00\x01\x00\x33\x00\x00\x00\x25\x00\x00\x00\x00\x00",
+    110);
 
 std::string HeaderValue(const RangeFileServer::Seen& request, std::string_view name) {
   for (const auto& [key, value] : request.headers) {
@@ -291,16 +307,181 @@ TEST_F(DownloadStartTest, TypedFolderWhoseNameGbkCannotHoldIsRefusedBeforeAnythi
   }
 }
 
+// What the engine holds as the folder of task `gid` (aria2.getOption), as
+// the OS names it: taken from the reply's UTF-8 as it stands, the engine
+// writing each "/" as "\/".
+std::string EngineTaskFolder(const Text& gid) {
+  const std::string reply = EngineReplyText(SendEngineRequest(
+      "{\"jsonrpc\":\"2.0\",\"method\":\"aria2.getOption\",\"id\":1,\"params\":[" + EngineTokenParameter() + "," +
+      QuoteJsonString(gid) + "]}"));
+  constexpr std::string_view kKey = "\"dir\":\"";
+  const std::size_t start = reply.find(kKey);
+  if (start == std::string::npos) return {};
+  std::string folder = reply.substr(start + kKey.size(), reply.find('"', start + kKey.size()) - start - kKey.size());
+  for (std::size_t at; (at = folder.find("\\/")) != std::string::npos;) folder.erase(at, 1);
+  return folder;
+}
+
+// Every name below `folder`, in order.
+std::vector<std::string> NamesBelow(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) names.push_back(entry.path().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder typed as users type it (without its trailing "/", from "~") is
+// made into one folder, which the engine is given, the installer looks in,
+// the install folder is filled with and the settings file keeps. The file
+// addresses lead to a server that never answers, so every task stays in the
+// engine to be asked about.
+TEST_F(DownloadStartTest, TypedDownloadFolderIsOneFolderForEngineInstallerAndSettings) {
+  test::ScopedEnvironment environment;
+  environment.Set("HOME", folder_.Path() + "home");
+  StartEngine();
+  test::SilentServer fileHost;
+  State().serviceName = "直连";
+  State().shareLink = "http://127.0.0.1:" + std::to_string(fileHost.Port()) + "/pkg.7z";
+  State().packageFileName = "游戏包.7z";
+  const std::string games = folder_.Path() + test::Utf8(u8"游戏 下载");
+  const std::string homeGames = folder_.Path() + test::Utf8(u8"home/游戏 下载");
+  fs::create_directories(games);
+  fs::create_directories(homeGames);
+  const struct {
+    std::string typed;   // UTF-8
+    std::string folder;  // UTF-8, what is used
+  } cases[] = {
+      {games, games + "/"},
+      {games + "/", games + "/"},
+      {test::Utf8(u8"~/游戏 下载"), homeGames + "/"},
+      {test::Utf8(u8"~/游戏 下载/"), homeGames + "/"},
+      {"~", folder_.Path() + "home/"},
+      // 運 is DF 5C in GBK: its trail byte is a "\" that is none.
+      {folder_.Path() + test::Utf8(u8"運行"), folder_.Path() + test::Utf8(u8"運行/")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const Text folder = platform::GbkFromNative(c.folder);
+    State().gid.clear();
+    OpenLocationPage();
+    controls().SetText("安装目录", "");
+    TypeInto("下载目录", c.typed);
+
+    Click(u"按钮EX2");
+    EXPECT_EQ(controls().Page("选择夹EX1"), 3);
+    ASSERT_EQ(State().gid.size(), 16u) << State().gid;
+    EXPECT_EQ(EngineTaskFolder(State().gid), c.folder);  // as the OS names it
+    EXPECT_EQ(PackagePath(MainWindowInstallation()), folder + "游戏包.7z");
+    EXPECT_EQ(ReadSavedDownloadFolder(), folder);
+    EXPECT_EQ(controls().Text("安装目录"), folder);
+    EXPECT_TRUE(fs::is_directory(c.folder));
+  }
+}
+
+// A disk of its own on a folder, holding `file` and then made read-only;
+// taken away again at the end.
+class ReadOnlyDisk {
+ public:
+  ~ReadOnlyDisk() {
+    if (!folder_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
+  }
+  // False, with the reason in `error`, where the system lets no disk be mounted.
+  bool Mount(const std::string& folder, const std::string& file, const std::string& content) {
+    constexpr unsigned long kFlags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
+    if (::mount("tmpfs", folder.c_str(), "tmpfs", kFlags, "size=1m,mode=0755") != 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+    folder_ = folder;
+    test::WriteFile(folder + "/" + file, content);
+    if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | kFlags, nullptr) == 0) return true;
+    error = std::strerror(errno);
+    return false;
+  }
+  std::string error;
+
+ private:
+  std::string folder_;
+};
+
+// A typed folder that names no sure folder, or one that no file can be made
+// in, is refused on the location page with a text that says why, naming the
+// folder it cannot write: no page change, no saved folder, no submission, no
+// timer, no folder made anywhere.
+TEST_F(DownloadStartTest, RefusedDownloadFolderIsSaidOnTheLocationPageWithNothingMadeOrDownloaded) {
+  State().serviceName = "直连";
+  State().shareLink = "http://127.0.0.1:1/pkg.7z";
+  State().packageFileName = "游戏包.7z";
+  const std::string games = folder_.Path() + test::Utf8(u8"游戏 下载");
+  fs::create_directories(games);
+  const std::string readOnly = folder_.Path() + test::Utf8(u8"只读");
+  fs::create_directories(readOnly);
+  ReadOnlyDisk disk;
+  const bool mounted = disk.Mount(readOnly, "tiny.zip", kTinyZip);
+  const std::string longName = folder_.Path() + std::string(NAME_MAX + 1, 'n') + "/";
+  std::string deep = folder_.Path();
+  while (deep.size() <= PATH_MAX) deep += std::string(200, 'd') + "/";
+
+  const std::string notAbsolute = "下载目录须是以“/”或“~/”开头的完整路径，请重新填写";
+  const std::string backslash = "下载目录不能含有“\\”，文件夹之间请用“/”分隔";
+  auto unwritable = [](const std::string& folder) {
+    return "无法在下载目录“" + platform::GbkFromNative(folder) + "”中写入文件，请选择其他文件夹";
+  };
+  struct Case {
+    std::string typed;  // UTF-8
+    std::string text;   // GBK
+  };
+  std::vector<Case> cases = {
+      {games + "\\", backslash},
+      {folder_.Path() + test::Utf8(u8"游戏\\下载/"), backslash},
+      {test::Utf8(u8"我的游戏/"), notAbsolute},
+      {test::Utf8(u8"~其他人/游戏/"), notAbsolute},
+      {"", notAbsolute},
+      {longName, unwritable(longName)},
+      {deep, unwritable(deep)},
+      // Nobody, root included, makes a file or folder in /proc.
+      {"/proc", unwritable("/proc/")},
+      {test::Utf8(u8"/proc/游戏/"), unwritable(test::Utf8(u8"/proc/游戏/"))},
+  };
+  if (mounted) {
+    cases.push_back({readOnly, unwritable(readOnly + "/")});
+    cases.push_back({readOnly + test::Utf8(u8"/游戏"), unwritable(readOnly + test::Utf8(u8"/游戏/"))});
+  }
+  const std::vector<std::string> before = NamesBelow(folder_.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.substr(0, 300));
+    OpenLocationPage();
+    controls().SetVisible("窗口EX2", false);
+    controls().SetText("安装目录", "");
+    TypeInto("下载目录", c.typed);
+
+    Click(u"按钮EX2");
+    EXPECT_EQ(controls().Page("选择夹EX1"), 2);
+    EXPECT_TRUE(controls().Visible("窗口EX2"));
+    EXPECT_TRUE(controls().Visible("信息框_内容"));
+    EXPECT_EQ(controls().Text("信息框_内容"), c.text);
+    EXPECT_FALSE(DownloadConfigExists());
+    EXPECT_EQ(controls().Text("安装目录"), "");
+    EXPECT_EQ(controls().Period("时钟1"), 0);
+    EXPECT_EQ(controls().Period("时钟2"), 0);
+    EXPECT_EQ(NamesBelow(folder_.Path()), before);
+  }
+  if (!mounted) GTEST_SKIP() << "no read-only disk could be mounted: " << disk.error;
+
+  // A complete package is only read: it installs from a read-only disk.
+  State().packageFileName = "tiny.zip";
+  OpenLocationPage();
+  TypeInto("下载目录", readOnly);
+  controls().SetText("安装目录", Installs());
+  Click(u"按钮EX2");
+  EXPECT_EQ(controls().Page("选择夹EX1"), 4);
+  EXPECT_EQ(test::ReadFile(Installs() + "a.txt"), "hi");
+}
+
 // A package so small that extraction is over before the dialog timer first
 // fires: the timer must not go on ticking every millisecond afterwards.
 TEST_F(DownloadStartTest, TinyCompletePackageLeavesNoDialogTimerRunning) {
-  static const char kTinyZip[] =
-      "\x50\x4b\x03\x04\x14\x00\x00\x00\x00\x00\x00\x00\x21\x50\xac\x2a\x93\xd8\x02\x00\x00\x00\x02\x00"
-      "\x00\x00\x05\x00\x00\x00\x61\x2e\x74\x78\x74\x68\x69\x50\x4b\x01\x02\x14\x03\x14\x00\x00\x00\x00"
-      "\x00\x00\x00\x21\x50\xac\x2a\x93\xd8\x02\x00\x00\x00\x02\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00"
-      "\x00\x00\x00\x00\x00\x80\x01\x00\x00\x00\x00\x61\x2e\x74\x78\x74\x50\x4b\x05\x06\x00\x00\x00\x00"
-      "\x01\x00\x01\x00\x33\x00\x00\x00\x25\x00\x00\x00\x00\x00";
-  PlacePackage("tiny.zip", std::string(kTinyZip, sizeof kTinyZip - 1));
+  PlacePackage("tiny.zip", kTinyZip);
   OpenLocationPage();
   controls().SetText("安装目录", Installs());
 
