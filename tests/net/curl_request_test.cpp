@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "net/curl_request.h"
+#include "net/network_settings.h"
 #include "support/fake_web_server.h"
 
 namespace zorvek {
@@ -165,6 +166,24 @@ TEST_F(SendCurlRequestTest, OnlyHttpAndHttpsAreSpokenAlsoThroughRedirects) {
   server.Reply("/away", {.status = 302, .headers = {{"Location", std::string("file://") + path}}, .body = "moved"});
   EXPECT_NE(ToText(Get(server.Url("/away"))), "secret");
   unlink(path);
+}
+
+// A redirect loop ends after the limit, as a failed request; a chain of
+// just the limit's length arrives.
+TEST_F(SendCurlRequestTest, RedirectsStopAtTheLimit) {
+  FakeWebServer server;
+  server.Reply("/loop", {.status = 302, .headers = {{"Location", "/loop"}}, .body = "moved"});
+  EXPECT_TRUE(Get(server.Url("/loop")).empty());
+  EXPECT_EQ(server.Requests().size(), static_cast<std::size_t>(kMaxRedirects) + 1);
+
+  server.Clear();
+  server.Handle("/hop", [](const RecordedRequest& r) {
+    int left = std::stoi(r.target.substr(r.target.find('=') + 1));
+    if (left == 0) return CannedReply{.status = 200, .headers = {}, .body = "arrived"};
+    return CannedReply{.status = 302, .headers = {{"Location", "/hop?left=" + std::to_string(left - 1)}},
+                       .body = "moved"};
+  });
+  EXPECT_EQ(ToText(Get(server.Url("/hop?left=" + std::to_string(kMaxRedirects)))), "arrived");
 }
 
 TEST_F(SendCurlRequestTest, GzipBodiesAreDecodedAndZeroBytesKept) {
