@@ -9,6 +9,7 @@ namespace zorvek {
 void FetchConfigFromUrl(const Text& url) {
   CurlRequestOptions request;
   request.url = url;
+  request.bodyLimit = kOnlineConfigBodyLimit;
   Bytes body = SendCurlRequest(request);
   ApplyOnlineConfigPage(ConvertUtf8BytesToGbk(body));
 }

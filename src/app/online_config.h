@@ -3,6 +3,7 @@
 // fails gives an empty page and so empty fields.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/text.h"
@@ -15,6 +16,10 @@ inline constexpr std::string_view kTencentDocsService = "腾讯文档id";
 
 inline constexpr std::string_view kTencentDocsUrlPrefix = "https://docs.qq.com/dop-api/opendoc?normal=1&id=";
 inline constexpr std::string_view kShimoUrlPrefix = "https://shimo.im/docs/";
+
+// Bound of the document's body: a page of a few fields. A longer one is a
+// failed request.
+inline constexpr std::int64_t kOnlineConfigBodyLimit = 8 << 20;
 
 // GETs `url` with the request function's defaults, reads the body as UTF-8
 // and stores the document's fields.

@@ -87,6 +87,7 @@ void LoadBackgroundPicture(StartupView& view) {
   }
   CurlRequestOptions request;
   request.url = address;
+  request.bodyLimit = kBackgroundPictureBodyLimit;
   view.SetBackgroundPicture(SendCurlRequest(request));
 }
 
@@ -100,7 +101,7 @@ void FetchBackgroundMusic(StartupView& view) {
     view.HideMusicCheckbox();
     return;
   }
-  DownloadUrlToFile(MusicDownloadUrl(music), WorkFilePath(kMusicFileName));
+  DownloadUrlToFile(MusicDownloadUrl(music), WorkFilePath(kMusicFileName), kBackgroundMusicBodyLimit);
 }
 
 void PresentAnnouncement(StartupView& view) {

@@ -6,6 +6,7 @@
 // loading window's modal loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "app/startup_view.h"
@@ -17,6 +18,11 @@ namespace zorvek {
 // folder is deleted, the user is told, the operator's web page is opened
 // and the program ends; nothing after that step runs.
 void RunStartup(StartupView& view);
+
+// Bounds of the bodies the operator's document names: a window's picture
+// and one song. A longer one counts as that fetch failing.
+inline constexpr std::int64_t kBackgroundPictureBodyLimit = 16 << 20;
+inline constexpr std::int64_t kBackgroundMusicBodyLimit = 32 << 20;
 
 // The steps, in the order RunStartup takes them.
 void PrepareWorkFolder();

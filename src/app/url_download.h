@@ -3,6 +3,8 @@
 // status, so a failed download leaves no file behind.
 #pragma once
 
+#include <cstdint>
+
 #include "core/text.h"
 
 namespace zorvek {
@@ -11,7 +13,8 @@ namespace zorvek {
 inline constexpr int kUrlDownloadTimeoutSeconds = 60;
 
 // GETs `url` (redirects followed, certificates checked) and writes the body
-// to `path` (GBK). True when the file was written.
-bool DownloadUrlToFile(const Text& url, const Text& path);
+// to `path` (GBK) as it arrives. A body longer than `bodyLimit` bytes is a
+// failed download. True when the file was written.
+bool DownloadUrlToFile(const Text& url, const Text& path, std::int64_t bodyLimit);
 
 }  // namespace zorvek

@@ -16,6 +16,10 @@ size_t StoreData(char* data, size_t n, CallbackHolder& holder) {
   }
   if (!holder.buffer) return 0;
   // Taking fewer bytes than offered makes libcurl end with its write error.
+  if (holder.limit > 0 && holder.buffer->length + static_cast<std::int64_t>(n) > holder.limit) {
+    BufferClear(*holder.buffer);  // a body cut at its bound is no answer: none of it stays
+    return 0;
+  }
   return BufferAppend(*holder.buffer, data, static_cast<std::int64_t>(n)) ? n : 0;
 }
 

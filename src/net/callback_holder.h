@@ -16,6 +16,7 @@ using CurlDataRoutine = std::int32_t (*)(std::int32_t userData, std::uint8_t* by
 
 struct CallbackHolder {
   std::unique_ptr<GrowBuffer> buffer;
+  std::int64_t limit = 0;  // most bytes the buffer takes; 0: no bound
   CurlDataRoutine userRoutine = nullptr;
   std::int32_t userData = 0;
 };

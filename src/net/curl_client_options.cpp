@@ -118,6 +118,11 @@ void CurlHttpClient::SetFollowLocation(bool on) {
   curl_easy_setopt(GetHandle(), CURLOPT_FOLLOWLOCATION, on ? 1L : 0L);
 }
 
+void CurlHttpClient::SetBodyLimit(std::int64_t bytes) {
+  curl_easy_setopt(GetHandle(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bytes));
+  if (CallbackHolder* body = Holder(&Transfer::writeHolder)) body->limit = bytes;
+}
+
 bool CurlHttpClient::SetTimeoutsMs(std::int32_t connect, std::int32_t total) {
   curl_easy_setopt(GetHandle(), CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect));
   return curl_easy_setopt(GetHandle(), CURLOPT_TIMEOUT_MS, static_cast<long>(total)) == CURLE_OK;

@@ -81,6 +81,9 @@ class CurlHttpClient {
   CURLcode ApplyHeaders(const std::vector<Text>& lines);
   CURLcode SetSslVerify(bool peer, bool host = true);
   void SetFollowLocation(bool on);
+  // A body longer than `bytes` fails the transfer, whether its length is
+  // declared or not, and leaves the body buffer empty.
+  void SetBodyLimit(std::int64_t bytes);
   bool SetTimeoutsMs(std::int32_t connect = 15000, std::int32_t total = 120000);
   bool SetTimeouts(std::int32_t connect = 15000, std::int32_t total = 120000);  // seconds
   bool SetHttpVersion(std::int32_t kind = 2);

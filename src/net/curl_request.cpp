@@ -53,6 +53,7 @@ Bytes SendCurlRequest(CurlRequestOptions& o) {
   client.SetFollowLocation(true);
   // A service that stops answering must not hold the window for hours.
   client.SetTimeouts(kCurlRequestTimeoutSeconds, kCurlRequestTimeoutSeconds);
+  client.SetBodyLimit(o.bodyLimit);
   std::optional<Text> method = MethodFor(client, o.requestType);
   if (o.noRedirect == 1) client.SetFollowLocation(false);
   if (o.completeHeaders) CompleteCurlHeaders(o.headers, o.url, o.requestType);

@@ -13,6 +13,10 @@
 
 namespace zorvek {
 
+// Bound of a body unless the caller names its own: a service's answer is
+// a small text.
+inline constexpr std::int64_t kCurlRequestBodyLimit = 8 << 20;
+
 struct CurlRequestOptions {
   Text url;                     // also the default Referer
   std::int32_t requestType = 0; // 0 GET, 1 POST, 3 PUT; others choose no method
@@ -24,6 +28,8 @@ struct CurlRequestOptions {
   bool bodyAsBytes = false;
   std::int32_t noRedirect = 0;  // exactly 1 switches redirects off
   bool completeHeaders = true;
+  // A longer body is a failed request: nothing of it comes back (0: no bound).
+  std::int64_t bodyLimit = kCurlRequestBodyLimit;
 };
 
 // Connect and total time-out of every request, in seconds.

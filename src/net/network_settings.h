@@ -12,8 +12,11 @@
 
 namespace zorvek {
 
-// Only http and https, peer and host-name verification on, the extra CA
-// file and the routes.
+// Redirects one request follows at most; a longer chain fails it.
+inline constexpr long kMaxRedirects = 30;
+
+// Only http and https, at most kMaxRedirects redirects, peer and host-name
+// verification on, the extra CA file and the routes.
 void ApplyNetworkSettings(CURL* handle);
 
 // Only the extra CA file and the routes, leaving verification as it is.

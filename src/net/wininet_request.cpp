@@ -20,7 +20,6 @@ constexpr std::size_t kResponseHeaderLimit = 5000;
 // WinINet's own waiting limits: connecting, and silence while receiving.
 constexpr long kConnectTimeoutSeconds = 60;
 constexpr long kSilenceTimeoutSeconds = 60;
-constexpr long kMaxRedirects = 30;
 
 // Stands for WinINet's process-wide cookie store: requests made without
 // caller cookies read and write it.
@@ -122,7 +121,6 @@ void SetConnection(CURL* curl, const WinInetRequestOptions& o, const Text& agent
   // lower-cased and the case-sensitive Set-Cookie collection would miss them.
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, o.noRedirect ? 0L : 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kSilenceTimeoutSeconds);

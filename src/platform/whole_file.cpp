@@ -42,19 +42,39 @@ std::optional<std::string> ReadWholeFile(std::string_view path) {
 }
 
 bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes) {
-  std::string target = NativeFromGbk(path);
-  std::string temporary = target + ".tmp";
+  StagedFile file(path);
+  return file.Append(bytes) && file.Commit();
+}
+
+StagedFile::StagedFile(std::string_view path) : target_(NativeFromGbk(path)), temporary_(target_ + ".tmp") {
   // The temporary is made afresh, never opened through a link or over what
   // an earlier write left under its name; the rename then replaces the
   // name itself, a link standing there included, never its target.
-  ::unlink(temporary.c_str());
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool written = WriteAll(fd, bytes);
-  written = ::close(fd) == 0 && written;
-  if (written && std::rename(temporary.c_str(), target.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
+  ::unlink(temporary_.c_str());
+  fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  staged_ = fd_ >= 0;
+}
+
+StagedFile::~StagedFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (staged_) ::unlink(temporary_.c_str());
+}
+
+bool StagedFile::Append(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return false;
+  if (WriteAll(fd_, bytes)) return true;
+  ::close(fd_);
+  fd_ = -1;
   return false;
+}
+
+bool StagedFile::Commit() {
+  if (fd_ < 0) return false;
+  bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) return false;
+  staged_ = false;
+  return true;
 }
 
 }  // namespace zorvek::platform

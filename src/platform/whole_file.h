@@ -22,4 +22,26 @@ std::optional<std::string> ReadWholeFile(std::string_view path);
 // stands under the name of the file or of its temporary.
 bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes);
 
+// A file written piece by piece as its bytes arrive, the same way: into the
+// temporary beside `path`, which Commit renames over it. A file never
+// committed leaves nothing behind.
+class StagedFile {
+ public:
+  explicit StagedFile(std::string_view path);
+  ~StagedFile();  // removes the temporary unless it was committed
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // False when the piece could not be written, and from then on.
+  bool Append(std::span<const std::uint8_t> bytes);
+  // Makes what was appended the file `path`; false after any failure.
+  bool Commit();
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool staged_ = false;  // the temporary is this object's and still stands
+};
+
 }  // namespace zorvek::platform

@@ -123,5 +123,20 @@ TEST_F(OnlineConfigFetchTest, FailedRequestLeavesEveryFieldEmpty) {
   EXPECT_EQ(State().shareLink, "");
 }
 
+// A document longer than its bound is a failed request, though its fields
+// came first; one just at the bound is read.
+TEST_F(OnlineConfigFetchTest, DocumentPastItsBoundLeavesEveryFieldEmpty) {
+  FakeWebServer server;
+  const std::string fields = Utf8(u8"网盘名称：【直连】");
+  server.Reply("/full", {.status = 200, .headers = {},
+                         .body = fields + std::string(kOnlineConfigBodyLimit - fields.size(), ' ')});
+  server.Reply("/over", {.status = 200, .headers = {},
+                         .body = fields + std::string(kOnlineConfigBodyLimit - fields.size() + 1, ' ')});
+  FetchConfigFromUrl(server.Url("/full"));
+  EXPECT_EQ(State().serviceName, "直连");
+  FetchConfigFromUrl(server.Url("/over"));
+  EXPECT_EQ(State().serviceName, "");
+}
+
 }  // namespace
 }  // namespace zorvek

@@ -4,9 +4,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 #include "net/curl_request.h"
+#include "net/network_settings.h"
 #include "support/fake_web_server.h"
+#include "support/zero_stream_server.h"
 
 namespace zorvek {
 namespace {
@@ -165,6 +168,53 @@ TEST_F(SendCurlRequestTest, OnlyHttpAndHttpsAreSpokenAlsoThroughRedirects) {
   server.Reply("/away", {.status = 302, .headers = {{"Location", std::string("file://") + path}}, .body = "moved"});
   EXPECT_NE(ToText(Get(server.Url("/away"))), "secret");
   unlink(path);
+}
+
+// Whatever length a server declares, or none: a body past the bound is a
+// failed request and nothing of it comes back; one at the bound arrives.
+TEST_F(SendCurlRequestTest, BodyPastItsBoundComesBackEmpty) {
+  test::ZeroStreamServer server;
+  constexpr std::int64_t kBound = 1 << 20;
+  constexpr std::uint64_t kFourGiB = 4ull << 30;
+  struct Case {
+    std::string url;
+    std::optional<std::int64_t> bound;  // none: the default
+    std::size_t received;
+  };
+  const Case cases[] = {
+      {server.Chunked(kBound), kBound, kBound},
+      {server.Declared(kBound, kBound), kBound, kBound},
+      {server.Chunked(kBound + 1), kBound, 0},
+      {server.Declared(kBound + 1, kBound + 1), kBound, 0},
+      {server.Declared(kFourGiB, 2 * kBound), kBound, 0},
+      {server.Chunked(kCurlRequestBodyLimit), std::nullopt, kCurlRequestBodyLimit},
+      {server.Chunked(kCurlRequestBodyLimit + 1), std::nullopt, 0},
+      {server.Declared(kFourGiB, kCurlRequestBodyLimit + 1), std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    CurlRequestOptions o;
+    o.url = c.url;
+    if (c.bound) o.bodyLimit = *c.bound;
+    EXPECT_EQ(SendCurlRequest(o).size(), c.received) << c.url;
+  }
+}
+
+// A redirect loop ends after the limit, as a failed request; a chain of
+// just the limit's length arrives.
+TEST_F(SendCurlRequestTest, RedirectsStopAtTheLimit) {
+  FakeWebServer server;
+  server.Reply("/loop", {.status = 302, .headers = {{"Location", "/loop"}}, .body = "moved"});
+  EXPECT_TRUE(Get(server.Url("/loop")).empty());
+  EXPECT_EQ(server.Requests().size(), static_cast<std::size_t>(kMaxRedirects) + 1);
+
+  server.Clear();
+  server.Handle("/hop", [](const RecordedRequest& r) {
+    int left = std::stoi(r.target.substr(r.target.find('=') + 1));
+    if (left == 0) return CannedReply{.status = 200, .headers = {}, .body = "arrived"};
+    return CannedReply{.status = 302, .headers = {{"Location", "/hop?left=" + std::to_string(left - 1)}},
+                       .body = "moved"};
+  });
+  EXPECT_EQ(ToText(Get(server.Url("/hop?left=" + std::to_string(kMaxRedirects)))), "arrived");
 }
 
 TEST_F(SendCurlRequestTest, GzipBodiesAreDecodedAndZeroBytesKept) {

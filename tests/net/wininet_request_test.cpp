@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "net/network_settings.h"
 #include "net/wininet_request.h"
 #include "support/fake_web_server.h"
 
@@ -178,6 +179,15 @@ TEST(SendWinInetRequest, RedirectsFollowedUnlessAsked) {
   EXPECT_EQ(ToText(SendWinInetRequest(stay)), "moved");
   EXPECT_EQ(stay.responseHeaders.substr(0, 18), "HTTP/1.1 302 Found");
   EXPECT_EQ(stay.responseHeaders.substr(stay.responseHeaders.size() - 4), "\r\n\r\n");
+}
+
+TEST(SendWinInetRequest, RedirectLoopEndsAtTheLimit) {
+  FakeWebServer server;
+  server.Reply("/loop", {.status = 302, .headers = {{"Location", "/loop"}}, .body = "moved"});
+  WinInetRequestOptions o;
+  o.url = server.Url("/loop");
+  EXPECT_TRUE(SendWinInetRequest(o).empty());
+  EXPECT_EQ(server.Requests().size(), static_cast<std::size_t>(kMaxRedirects) + 1);
 }
 
 TEST(SendWinInetRequest, BodyWithZeroBytesAndLargeBodyArriveWhole) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,28 @@ TEST(WholeFileWrite, NeverWritesThroughALink) {
       EXPECT_EQ(test::ReadFile(folder.path() / "settings.ini"), "[配置]");
     }
   }
+}
+
+// Pieces appended reach the file only by Commit: one given up leaves the
+// earlier file as it was and no temporary beside it.
+TEST(WholeFileWrite, StagedFileAppearsOnlyWhenCommitted) {
+  test::TempFolder folder;
+  const std::string path = folder.Path() + "Bgm.mp3";
+  test::WriteFile(path, "OLD");
+  {
+    StagedFile file(path);
+    EXPECT_TRUE(file.Append(Bytes("NEW-")));
+    EXPECT_EQ(test::ReadFile(path), "OLD");
+  }
+  EXPECT_EQ(test::ReadFile(path), "OLD");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+
+  StagedFile file(path);
+  EXPECT_TRUE(file.Append(Bytes("NEW-")));
+  EXPECT_TRUE(file.Append(Bytes("SONG")));
+  EXPECT_TRUE(file.Commit());
+  EXPECT_EQ(test::ReadFile(path), "NEW-SONG");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace
