@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the archiver library with ThreadSanitizer into build-tsan (or
 # $TSAN_BUILD_DIR), with the tests that run it: its own tests and the
-# installer's, which load it from memory. Then runs them; a race that the
-# sanitizer sees fails its test, also one in a test's child.
+# installer's, which load it from memory; and the window's tests, whose
+# start-up and status query run on threads of their own. Then runs them; a
+# race that the sanitizer sees fails its test, also one in a test's child.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TSAN_BUILD_DIR=${TSAN_BUILD_DIR:-build-tsan}
@@ -29,7 +30,9 @@ if [ "$bits" -gt 28 ]; then
   fi
 fi
 cmake -S . -B "$TSAN_BUILD_DIR" -DZORVEK_WERROR="$werror" -DZORVEK_SANITIZE=thread
-"${run[@]}" cmake --build "$TSAN_BUILD_DIR" -j"$(nproc)" --target archiver_tests installer_tests
+programs=(archiver_tests installer_tests ui_tests ui_handler_tests ui_download_tests)
+"${run[@]}" cmake --build "$TSAN_BUILD_DIR" -j"$(nproc)" --target "${programs[@]}"
 
 cd "$TSAN_BUILD_DIR"
-"${run[@]}" ctest --output-on-failure -j"$(nproc)" -L '^(archiver_tests|installer_tests)$'
+labels=$(IFS='|'; echo "${programs[*]}")
+"${run[@]}" ctest --output-on-failure -j"$(nproc)" -L "^($labels)\$"

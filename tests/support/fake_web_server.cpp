@@ -111,6 +111,24 @@ struct FakeWebServer::Impl {
     }
   }
 
+  // The routed servers at the process's end: they take no more
+  // connections, the threads of those that ended are joined, and those
+  // still inside a reply (one that waits on purpose) are let go, as the
+  // process ends under them.
+  void StopAtExit() {
+    stopping = true;
+    acceptor.join();
+    std::lock_guard<std::mutex> lock(mutex);
+    for (Connection& c : connections) {
+      if (*c.done) {
+        c.thread.join();
+      } else {
+        c.thread.detach();
+      }
+    }
+    connections.clear();
+  }
+
   void AcceptLoop() {
     while (!stopping) {
       pollfd p{listener, POLLIN, 0};
@@ -189,11 +207,17 @@ void FakeWebServer::Clear() {
 }
 
 FakeWebServer& RoutedServer(Scheme scheme) {
-  // Never destroyed: requests may reach them until the process ends.
+  // Never destroyed: a reply may still be on its way when the process
+  // ends (whose exit would wait for it), so they are only stopped then.
   static FakeWebServer* http = new FakeWebServer(Scheme::kHttp, Authority::kTestAuthority,
                                                  FakeWebServer::NoPrepare{});
   static FakeWebServer* https = new FakeWebServer(Scheme::kHttps, Authority::kTestAuthority,
                                                   FakeWebServer::NoPrepare{});
+  static const int stopsAtExit = std::atexit([] {
+    http->impl_->StopAtExit();
+    https->impl_->StopAtExit();
+  });
+  (void)stopsAtExit;
   return scheme == Scheme::kHttps ? *https : *http;
 }
 
