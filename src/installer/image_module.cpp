@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/whole_file.h"
+
 namespace zorvek {
 
 namespace {
@@ -16,15 +18,6 @@ constexpr unsigned char kElfMagic[] = {0x7F, 'E', 'L', 'F'};
 
 bool LooksLikeElf(std::span<const std::uint8_t> image) {
   return image.size() > sizeof kElfMagic && std::memcmp(image.data(), kElfMagic, sizeof kElfMagic) == 0;
-}
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 link_map* LinkMapOf(void* handle) {
@@ -39,7 +32,7 @@ ImageModule* LoadImageFromMemory(std::span<const std::uint8_t> image) {
   int fd = ::memfd_create("zorvek_archiver", MFD_CLOEXEC);
   if (fd < 0) return nullptr;
   void* handle = nullptr;
-  if (WriteAll(fd, image)) {
+  if (platform::WriteAllTo(fd, image)) {
     std::string path = "/proc/self/fd/" + std::to_string(fd);
     handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   }

@@ -4,20 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstdint>
+
+#include "platform/whole_file.h"
 
 namespace zorvek::platform {
 
 MemoryFile::MemoryFile(std::string_view bytes) {
   int fd = memfd_create("zorvek", MFD_CLOEXEC);
   if (fd < 0) return;
-  bool written = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    written = count > 0;
-    if (written) done += static_cast<std::size_t>(count);
-  }
+  bool written = fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+                 WriteAllTo(fd, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   if (!written || lseek(fd, 0, SEEK_SET) != 0) {
     close(fd);
     return;

@@ -14,9 +14,7 @@
 
 namespace zorvek::platform {
 
-namespace {
-
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+bool WriteAllTo(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
     if (wrote < 0 && errno == EINTR) continue;
@@ -25,8 +23,6 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 bool FileExists(std::string_view path) {
   struct stat info {};
@@ -62,7 +58,7 @@ StagedFile::~StagedFile() {
 
 bool StagedFile::Append(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0) return false;
-  if (WriteAll(fd_, bytes)) return true;
+  if (WriteAllTo(fd_, bytes)) return true;
   ::close(fd_);
   fd_ = -1;
   return false;

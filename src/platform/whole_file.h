@@ -22,6 +22,10 @@ std::optional<std::string> ReadWholeFile(std::string_view path);
 // stands under the name of the file or of its temporary.
 bool WriteWholeFile(std::string_view path, std::span<const std::uint8_t> bytes);
 
+// Writes every byte to the open descriptor `fd`, going on after a signal;
+// false when the write fails (a full disk, a closed pipe).
+bool WriteAllTo(int fd, std::span<const std::uint8_t> bytes);
+
 // A file written piece by piece as its bytes arrive, the same way: into the
 // temporary beside `path`, which Commit renames over it. A file never
 // committed leaves nothing behind.
