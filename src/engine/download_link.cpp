@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/text_search.h"
 #include "engine/engine_launch.h"
 #include "state/program_state.h"
 
@@ -11,12 +12,6 @@ namespace zorvek {
 namespace {
 
 constexpr long kHighestPort = 65535;
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
-           return p == (t >= 'A' && t <= 'Z' ? static_cast<char>(t - 'A' + 'a') : t);
-         });
-}
 
 bool HasControlByte(std::string_view text) {
   return std::any_of(text.begin(), text.end(),
@@ -77,7 +72,7 @@ bool EngineMayDownload(std::string_view link) {
     long defaultPort;
   } schemes[] = {{"http://", 80}, {"https://", 443}};
   for (const auto& scheme : schemes) {
-    if (!StartsWithIgnoringCase(link, scheme.prefix)) continue;
+    if (!MatchesAt(link, 0, scheme.prefix, true)) continue;
     std::string_view rest = link.substr(scheme.prefix.size());
     std::optional<long> port = AuthorityPort(rest.substr(0, rest.find_first_of("/?#")), scheme.defaultPort);
     return port.has_value() && *port != RpcPortNumber(State().rpcPort);
