@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "support/http_wire.h"
+#include "support/httplib_listener.h"
 
 namespace zorvek::test {
 
@@ -138,23 +139,12 @@ struct RangeFileServer::Impl {
     } else if (!server->bind_to_port("127.0.0.1", port)) {
       throw std::runtime_error("cannot serve again on port " + std::to_string(port));
     }
-    listenEnded = false;
-    thread = std::thread([this] {
-      server->listen_after_bind();
-      listenEnded = true;
-    });
+    thread = ListenOnThread(*server, listenEnded);
   }
 
   void StopServing() {
     if (!server) return;
-    // A stop before the server runs is lost, and the join would wait for
-    // ever: its thread may start late on a busy machine, or fail to listen.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!server->is_running() && !listenEnded && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    server->stop();
-    thread.join();
+    StopListening(*server, thread, listenEnded);
     server.reset();
   }
 

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
+
+#include "support/httplib_listener.h"
 
 namespace zorvek::test {
 
@@ -55,22 +56,12 @@ struct ZeroStreamServer::Impl {
 ZeroStreamServer::ZeroStreamServer() : impl_(std::make_unique<Impl>()) {
   impl_->AddRoutes();
   impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
-  impl_->thread = std::thread([impl = impl_.get()] {
-    impl->server.listen_after_bind();
-    impl->listenEnded = true;
-  });
+  impl_->thread = ListenOnThread(impl_->server, impl_->listenEnded);
 }
 
 ZeroStreamServer::~ZeroStreamServer() {
   impl_->stopping = true;
-  // A stop before the server runs is lost: its thread may start late on a
-  // busy machine.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!impl_->server.is_running() && !impl_->listenEnded && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  impl_->server.stop();
-  impl_->thread.join();
+  StopListening(impl_->server, impl_->thread, impl_->listenEnded);
 }
 
 std::string ZeroStreamServer::Chunked(std::uint64_t count) const {
